@@ -1,0 +1,157 @@
+#include "host/session.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "pc/firmware/firmware.h"
+#include "pc/gf1.h"
+#include "music/song_state.h"
+#include "show/show_main.h"
+#include "support/crc32.h"
+#include "support/png.h"
+#include "support/wav.h"
+
+namespace {
+
+volatile std::sig_atomic_t sigint_seen = 0;
+void on_sigint(int) { sigint_seen = 1; }
+
+// The card's jumpers, set as ULTRASND describes them: the base port is the first number
+// (hexadecimal digits). Without the variable no card is fitted.
+void fit_sound_card()
+{
+    const char* setting = std::getenv("ULTRASND");
+    if (!setting) return;
+    unsigned port = 0;
+    bool any = false;
+    for (const char* p = setting; *p && *p != ','; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            port = port * 16 + static_cast<unsigned>(*p - '0');
+            any = true;
+        }
+        if (port > 0xFFFF) return;
+    }
+    pc::gf1_install(static_cast<std::uint16_t>(any ? port : 0x220));
+}
+
+class Services {
+public:
+    Services(const HostOptions& options, HostHooks& hooks) : options_(options), hooks_(hooks) {}
+
+    bool open()
+    {
+        if (!options_.trace_path.empty()) {
+            trace_ = std::fopen(options_.trace_path.c_str(), "w");
+            if (!trace_) return complain("cannot write the trace file", options_.trace_path);
+        }
+        if (!options_.wav_path.empty()) {
+            const std::uint32_t rate = pc::gf1_rate_numerator() / pc::gf1_rate_denominator();
+            if (!wav_.open(options_.wav_path, rate)) return complain("cannot write the WAV file", options_.wav_path);
+        }
+        return true;
+    }
+
+    void retrace(std::int64_t frame)
+    {
+        pull_audio();
+        const pc::Vga& vga = pc::machine().vga;
+        if (trace_) {
+            const std::uint32_t pixels = crc32(std::span(vga.vram.data(), 64000));
+            const std::uint32_t dac = crc32(vga.dac);
+            std::fprintf(trace_, "%lld %u %u %u %08x %08x\n", static_cast<long long>(frame), vga.mode,
+                         song_position.raw(), song_row.raw(), pixels, dac);
+        }
+        for (const Screenshot& s : options_.screenshots) {
+            if (s.frame != frame) continue;
+            ScreenRgb rgb;
+            current_screen_rgb(rgb);
+            if (!write_png(s.path, 320, 200, rgb)) complain("cannot write the screenshot", s.path);
+        }
+        if (options_.esc_at_frame && *options_.esc_at_frame == frame) pc::queue_key(pc::machine().now, 0x01);
+        if (hooks_.on_retrace) hooks_.on_retrace(frame);
+        if (interrupt_signalled()) throw HostStop{130};
+        if (options_.max_frames && frame >= *options_.max_frames) {
+            std::fprintf(stderr, "vompa: stopped at frame %lld (--max-frames)\n", static_cast<long long>(frame));
+            throw HostStop{3};
+        }
+    }
+
+    void pull_audio()
+    {
+        if (!pc::gf1_installed()) return;
+        pc::gf1_render_to(pc::machine().now);
+        audio_.clear();
+        pc::gf1_take_output(audio_);
+        if (audio_.empty()) return;
+        wav_.write(audio_);
+        if (hooks_.on_audio) hooks_.on_audio(audio_);
+    }
+
+    bool close()
+    {
+        bool ok = true;
+        if (trace_) ok &= std::fclose(trace_) == 0;
+        trace_ = nullptr;
+        if (wav_.is_open()) ok &= wav_.close();
+        return ok;
+    }
+
+private:
+    bool complain(const char* what, const std::string& path)
+    {
+        std::fprintf(stderr, "vompa: %s \"%s\"\n", what, path.c_str());
+        return false;
+    }
+
+    const HostOptions& options_;
+    HostHooks& hooks_;
+    std::FILE* trace_ = nullptr;
+    WavWriter wav_;
+    std::vector<std::int16_t> audio_;
+};
+
+}  // namespace
+
+void install_interrupt_signal() { std::signal(SIGINT, on_sigint); }
+bool interrupt_signalled() { return sigint_seen != 0; }
+
+void current_screen_rgb(ScreenRgb& rgb)
+{
+    const pc::Vga& vga = pc::machine().vga;
+    for (std::size_t i = 0; i < 64000; ++i) {
+        const std::size_t c = vga.vram[i] * 3u;
+        rgb[i * 3] = pc::dac_to_8bit(vga.dac[c]);
+        rgb[i * 3 + 1] = pc::dac_to_8bit(vga.dac[c + 1]);
+        rgb[i * 3 + 2] = pc::dac_to_8bit(vga.dac[c + 2]);
+    }
+}
+
+int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks)
+{
+    pc::machine_reset(mode);
+    pc::firmware_reset();
+    fit_sound_card();
+    Services services(options, hooks);
+    if (!services.open()) return 1;
+    pc::machine().on_retrace = [&services](std::int64_t frame) { services.retrace(frame); };
+
+    int status = 0;
+    try {
+        show_main();
+    } catch (const pc::DosExit& e) {
+        status = e.status;
+        services.pull_audio();
+        if (hooks.on_exit) hooks.on_exit();
+    } catch (const HostStop& s) {
+        status = s.status;
+    }
+    pc::machine().on_retrace = nullptr;
+    if (!services.close()) {
+        std::fprintf(stderr, "vompa: could not finish writing the output files\n");
+        if (status == 0) status = 1;
+    }
+    return status;
+}

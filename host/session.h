@@ -1,0 +1,34 @@
+// What both hosts do around the show: set up the machine, run the show until it returns
+// to DOS, and at every retrace serve the options (trace, screenshots, Esc, frame limit,
+// WAV) before the host presents the frame.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "host/options.h"
+#include "pc/machine.h"
+
+// Thrown from a retrace to end the run early with a status (frame limit, Ctrl+C, close).
+struct HostStop {
+    int status;
+};
+
+struct HostHooks {
+    std::function<void(std::int64_t frame)> on_retrace;
+    std::function<void(std::span<const std::int16_t>)> on_audio;
+    std::function<void()> on_exit;  // after the show has returned to DOS, before teardown
+};
+
+using ScreenRgb = std::array<std::uint8_t, 320 * 200 * 3>;
+// The screen as the DAC shows it now: mode 13h pixels through the palette.
+void current_screen_rgb(ScreenRgb& rgb);
+
+// Runs the show once; returns the process's exit status.
+int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks);
+
+// Set by SIGINT; the next retrace stops the run.
+void install_interrupt_signal();
+bool interrupt_signalled();

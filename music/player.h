@@ -1,0 +1,5 @@
+// The module player as start-up uses it.
+#pragma once
+
+void load_module();
+void reset_channels();

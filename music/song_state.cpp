@@ -1,0 +1,4 @@
+#include "music/song_state.h"
+
+InterruptShared<std::uint16_t> song_position{0};
+InterruptShared<std::uint16_t> song_row{0};

@@ -1,0 +1,274 @@
+// DOS and BIOS services: the console, files of the current directory, the environment,
+// the video mode set and the exit.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <string>
+#include <strings.h>
+
+#include "pc/firmware/internal.h"
+#include "pc/machine.h"
+#include "show/platform.h"
+
+extern char** environ;
+
+std::uint8_t* video_memory = nullptr;
+std::uint8_t* transfer_buffer = nullptr;
+
+namespace pc {
+namespace {
+
+std::function<void(std::string_view)> console = [](std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+};
+
+std::string environment;
+
+constexpr int first_file_handle = 5;  // 0..4 are DOS's standard devices
+std::array<std::FILE*, 16> open_files{};
+
+void write_console(std::string_view text) { console(text); }
+
+// DOS names are case-insensitive: find the directory entry that matches, if any.
+bool find_in_current_directory(const std::string& name, std::string& found)
+{
+    if (name.empty() || name.find_first_of("/\\:") != std::string::npos || name == "." || name == "..")
+        return false;
+    DIR* dir = opendir(".");
+    if (!dir) return false;
+    bool ok = false;
+    while (dirent* entry = readdir(dir)) {
+        if (strcasecmp(entry->d_name, name.c_str()) == 0) {
+            found = entry->d_name;
+            ok = true;
+            if (found == name) break;  // an exact match wins over a case-folded one
+        }
+    }
+    closedir(dir);
+    return ok;
+}
+
+std::FILE* file_of(std::uint16_t handle)
+{
+    const int slot = handle - first_file_handle;
+    return slot >= 0 && slot < static_cast<int>(open_files.size()) ? open_files[slot] : nullptr;
+}
+
+void fail(RealModeRegisters& regs, std::uint16_t code)
+{
+    regs.carry = true;
+    regs.ax = code;
+}
+
+std::string string_at(std::uint16_t segment, std::uint16_t offset)
+{
+    std::string s;
+    for (std::uint32_t i = 0; i < 128; ++i) {
+        const std::uint8_t* p = real_mode_pointer(segment, static_cast<std::uint16_t>(offset + i));
+        if (!p || *p == 0) break;
+        s.push_back(static_cast<char>(*p));
+    }
+    return s;
+}
+
+void dos_service(RealModeRegisters& regs)
+{
+    regs.carry = false;
+    switch (regs.ax >> 8) {
+    case 0x02: {  // character output
+        const char c = static_cast<char>(regs.dx & 0xFF);
+        write_console(std::string_view(&c, 1));
+        break;
+    }
+    case 0x09: {  // "$"-terminated string output
+        std::string text;
+        for (std::uint32_t i = 0; i < 65536; ++i) {
+            const std::uint8_t* p = real_mode_pointer(regs.ds, static_cast<std::uint16_t>(regs.dx + i));
+            if (!p || *p == '$') break;
+            text.push_back(static_cast<char>(*p));
+        }
+        write_console(text);
+        break;
+    }
+    case 0x3D: {  // open an existing file
+        std::string host_name;
+        if (!find_in_current_directory(string_at(regs.ds, regs.dx), host_name)) return fail(regs, 2);
+        std::FILE* f = std::fopen(host_name.c_str(), "rb");
+        if (!f) return fail(regs, 5);
+        for (std::size_t slot = 0; slot < open_files.size(); ++slot) {
+            if (!open_files[slot]) {
+                open_files[slot] = f;
+                regs.ax = static_cast<std::uint16_t>(first_file_handle + slot);
+                return;
+            }
+        }
+        std::fclose(f);
+        return fail(regs, 4);
+    }
+    case 0x3E: {  // close
+        std::FILE* f = file_of(regs.bx);
+        if (!f) return fail(regs, 6);
+        std::fclose(f);
+        open_files[regs.bx - first_file_handle] = nullptr;
+        break;
+    }
+    case 0x3F: {  // read CX bytes to DS:DX
+        std::FILE* f = file_of(regs.bx);
+        if (!f) return fail(regs, 6);
+        std::uint8_t* to = real_mode_pointer(regs.ds, regs.dx);
+        if (!to || !real_mode_pointer(regs.ds, static_cast<std::uint16_t>(regs.dx + (regs.cx ? regs.cx - 1 : 0))))
+            return fail(regs, 5);
+        const std::size_t n = std::fread(to, 1, regs.cx, f);
+        if (n < regs.cx && std::ferror(f)) return fail(regs, 5);
+        regs.ax = static_cast<std::uint16_t>(n);
+        break;
+    }
+    case 0x42: {  // seek: AL origin, CX:DX offset; DX:AX the new position
+        std::FILE* f = file_of(regs.bx);
+        if (!f) return fail(regs, 6);
+        const long offset = static_cast<long>((static_cast<std::uint32_t>(regs.cx) << 16) | regs.dx);
+        const int origin = (regs.ax & 0xFF) == 0 ? SEEK_SET : (regs.ax & 0xFF) == 1 ? SEEK_CUR : SEEK_END;
+        if (std::fseek(f, static_cast<std::int32_t>(offset), origin) != 0) return fail(regs, 25);
+        const long position = std::ftell(f);
+        if (position < 0) return fail(regs, 25);
+        regs.ax = static_cast<std::uint16_t>(position & 0xFFFF);
+        regs.dx = static_cast<std::uint16_t>((position >> 16) & 0xFFFF);
+        break;
+    }
+    case 0x4C: exit_to_dos(static_cast<std::uint8_t>(regs.ax & 0xFF));
+    default: fail(regs, 1); break;
+    }
+}
+
+void video_service(RealModeRegisters& regs)
+{
+    if ((regs.ax >> 8) == 0x00) machine().vga.set_mode(static_cast<std::uint8_t>(regs.ax & 0xFF));
+}
+
+}  // namespace
+
+void set_console_output(std::function<void(std::string_view)> sink) { console = std::move(sink); }
+
+void reset_dos()
+{
+    for (std::FILE*& f : open_files) {
+        if (f) std::fclose(f);
+        f = nullptr;
+    }
+    environment.clear();
+    for (char** e = environ; e && *e; ++e) {
+        environment.append(*e);
+        environment.push_back('\0');
+    }
+    environment.push_back('\0');
+    video_memory = machine().vga.vram.data();
+    transfer_buffer = nullptr;
+}
+
+void firmware_reset(PoolSizes sizes)
+{
+    reset_memory(sizes);
+    reset_interrupts();
+    reset_dos();
+}
+
+}  // namespace pc
+
+void real_mode_int(std::uint8_t number, RealModeRegisters& regs)
+{
+    pc::enter_real_mode();
+    if (number == 0x21) pc::dos_service(regs);
+    else if (number == 0x10) pc::video_service(regs);
+    pc::leave_real_mode();
+}
+
+void print_text(const char* text)
+{
+    const std::size_t length = std::strcspn(text, "$");
+    pc::enter_real_mode();
+    pc::write_console(std::string_view(text, length));
+    pc::leave_real_mode();
+}
+
+const char* environment_block() { return pc::environment.c_str(); }
+
+bool file_open(const char* name, std::uint16_t& handle)
+{
+    if (!transfer_buffer) return false;
+    const std::size_t length = std::strlen(name);
+    if (length + 1 > transfer_buffer_size) return false;
+    std::memcpy(transfer_buffer, name, length + 1);
+    RealModeRegisters regs;
+    regs.ax = 0x3D00;
+    to_real_mode_address(transfer_buffer, regs.ds, regs.dx);
+    real_mode_int(0x21, regs);
+    if (regs.carry) return false;
+    handle = regs.ax;
+    return true;
+}
+
+bool file_size(std::uint16_t handle, std::uint32_t& size)
+{
+    RealModeRegisters regs;
+    regs.ax = 0x4201;  // where are we now?
+    regs.bx = handle;
+    real_mode_int(0x21, regs);
+    if (regs.carry) return false;
+    const std::uint16_t here_low = regs.ax, here_high = regs.dx;
+    regs = RealModeRegisters{};
+    regs.ax = 0x4202;  // to the end
+    regs.bx = handle;
+    real_mode_int(0x21, regs);
+    if (regs.carry) return false;
+    size = (static_cast<std::uint32_t>(regs.dx) << 16) | regs.ax;
+    regs = RealModeRegisters{};
+    regs.ax = 0x4200;  // and back
+    regs.bx = handle;
+    regs.cx = here_high;
+    regs.dx = here_low;
+    real_mode_int(0x21, regs);
+    return !regs.carry;
+}
+
+bool file_read(std::uint16_t handle, std::uint8_t* destination, std::uint32_t count, std::uint32_t& bytes_read)
+{
+    bytes_read = 0;
+    if (!transfer_buffer) return false;
+    // DOS reads only into conventional memory: everything passes through the transfer
+    // buffer in pieces of at most its size.
+    while (bytes_read < count) {
+        const std::uint32_t piece = std::min(count - bytes_read, transfer_buffer_size);
+        RealModeRegisters regs;
+        regs.ax = 0x3F00;
+        regs.bx = handle;
+        regs.cx = static_cast<std::uint16_t>(piece);
+        to_real_mode_address(transfer_buffer, regs.ds, regs.dx);
+        real_mode_int(0x21, regs);
+        if (regs.carry) return false;
+        std::memcpy(destination + bytes_read, transfer_buffer, regs.ax);
+        bytes_read += regs.ax;
+        if (regs.ax < piece) break;  // end of file
+    }
+    return true;
+}
+
+void file_close(std::uint16_t handle)
+{
+    RealModeRegisters regs;
+    regs.ax = 0x3E00;
+    regs.bx = handle;
+    real_mode_int(0x21, regs);
+}
+
+void exit_to_dos(std::uint8_t status)
+{
+    pc::restore_interrupts_for_exit();
+    for (std::FILE*& f : pc::open_files) {
+        if (f) std::fclose(f);
+        f = nullptr;
+    }
+    throw pc::DosExit{status};
+}

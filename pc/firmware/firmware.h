@@ -1,0 +1,34 @@
+// The DOS extender, DOS and the BIOS of our PC: what a host sets up before it runs the
+// show, and how the show's exit reaches the host.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+namespace pc {
+
+// exit_to_dos unwinds to the host with this.
+struct DosExit {
+    std::uint8_t status;
+};
+
+struct PoolSizes {
+    std::uint32_t low = 512 * 1024;         // conventional memory, from linear 20000h up to A0000h
+    std::uint32_t high = 15 * 1024 * 1024;  // extended memory of a 16 MB machine
+};
+
+// Boots the firmware on a freshly reset machine: empty pools, the system's interrupt
+// handlers, the environment block taken from the process environment.
+void firmware_reset(PoolSizes sizes = {});
+
+// Where console output goes (standard output unless a host or test says otherwise).
+void set_console_output(std::function<void(std::string_view)> sink);
+
+// True while a real-mode service runs (interrupts then take the real-mode vectors).
+bool in_real_mode();
+
+// Virtual time a real-mode service call costs.
+constexpr std::int64_t dos_call_cost_us = 20;
+
+}  // namespace pc

@@ -1,0 +1,123 @@
+// The extender's interrupt vectors: a protected-mode handler and a real-mode vector for
+// each of the 16 hardware lines, the system's own handlers behind them, and the
+// processor's side of the port bus.
+#include <array>
+
+#include "pc/firmware/internal.h"
+#include "pc/machine.h"
+#include "show/platform.h"
+
+namespace pc {
+namespace {
+
+std::array<IrqHandler, 16> protected_handlers{};
+std::array<RealModeVector, 16> real_mode_vectors{};
+std::uint8_t saved_master_mask = 0, saved_slave_mask = 0;
+int real_mode_depth = 0;
+
+void send_end_of_interrupt(int line)
+{
+    if (line >= 8) port_write(0xA0, 0x20);
+    port_write(0x20, 0x20);
+}
+
+// What DOS and the BIOS do with a line nobody else claimed: the keyboard's code is read
+// and dropped, everything is acknowledged.
+void system_handler(int line)
+{
+    if (line == 1) port_read(0x60);
+    send_end_of_interrupt(line);
+}
+
+void dispatch(int line)
+{
+    IrqHandler handler = in_real_mode() ? real_mode_vectors[line].handler : protected_handlers[line];
+    if (handler) handler();
+    else system_handler(line);
+}
+
+}  // namespace
+
+void reset_interrupts()
+{
+    protected_handlers.fill(nullptr);
+    real_mode_vectors.fill(RealModeVector{});
+    real_mode_depth = 0;
+    Machine& m = machine();
+    m.dispatch_interrupt = dispatch;
+    saved_master_mask = m.pic.master.imr;
+    saved_slave_mask = m.pic.slave.imr;
+}
+
+void restore_interrupts_for_exit()
+{
+    disable_interrupts();
+    port_write(0x21, saved_master_mask);
+    port_write(0xA1, saved_slave_mask);
+    protected_handlers.fill(nullptr);
+    real_mode_vectors.fill(RealModeVector{});
+    enable_interrupts();
+}
+
+bool in_real_mode() { return real_mode_depth > 0; }
+
+void enter_real_mode()
+{
+    ++real_mode_depth;
+    Machine& m = machine();
+    if (m.mode == TimeMode::virtual_time) m.now += dos_call_cost_us * (master_hz / 1'000'000);
+    // DOS runs with interrupts enabled; what arrived meanwhile takes the real-mode vectors.
+    const bool flag = m.interrupt_flag;
+    m.interrupt_flag = true;
+    safe_point();
+    m.interrupt_flag = flag;
+}
+
+void leave_real_mode() { --real_mode_depth; }
+
+}  // namespace pc
+
+IrqHandler get_irq_handler(int line) { return line >= 0 && line < 16 ? pc::protected_handlers[line] : nullptr; }
+
+void set_irq_handler(int line, IrqHandler handler)
+{
+    if (line >= 0 && line < 16) pc::protected_handlers[line] = handler;
+}
+
+RealModeVector hook_real_mode_irq(int line, IrqHandler handler)
+{
+    if (line < 0 || line >= 16) return {};
+    const RealModeVector previous = pc::real_mode_vectors[line];
+    pc::real_mode_vectors[line] = RealModeVector{handler};
+    return previous;
+}
+
+void restore_real_mode_irq(int line, RealModeVector saved)
+{
+    if (line >= 0 && line < 16) pc::real_mode_vectors[line] = saved;
+}
+
+void set_irq_masked(int line, bool masked)
+{
+    if (line < 0 || line >= 16) return;
+    const std::uint16_t port = line < 8 ? 0x21 : 0xA1;
+    const std::uint8_t bit = static_cast<std::uint8_t>(1u << (line & 7));
+    const std::uint8_t mask = pc::port_read(port);
+    pc::port_write(port, masked ? static_cast<std::uint8_t>(mask | bit) : static_cast<std::uint8_t>(mask & ~bit));
+}
+
+std::uint8_t in_port(std::uint16_t port) { return pc::port_read(port); }
+std::uint16_t in_port_word(std::uint16_t port) { return pc::port_read_word(port); }
+void out_port(std::uint16_t port, std::uint8_t value) { pc::port_write(port, value); }
+void out_port_word(std::uint16_t port, std::uint16_t value) { pc::port_write_word(port, value); }
+
+void disable_interrupts() { pc::machine().interrupt_flag = false; }
+
+void enable_interrupts()
+{
+    pc::machine().interrupt_flag = true;
+    pc::safe_point();
+}
+
+void interrupt_safe_point() { pc::safe_point(); }
+void note_poll(const void* where, std::uint32_t value) { pc::poll(where, value); }

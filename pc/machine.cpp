@@ -1,0 +1,234 @@
+#include "pc/machine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "pc/gf1.h"
+
+namespace pc {
+
+namespace {
+
+Machine the_machine;
+
+// Reads of a port nobody answers (and of the card-delay port) never change: they are
+// not waiting for anything, so they never make the machine idle.
+constexpr int quiet_polls_before_idle = 16;
+
+std::int64_t steady_ns()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void tap(std::uint16_t port, std::uint16_t value, bool write, bool word)
+{
+    Machine& m = the_machine;
+    if (m.bus_tap) m.bus_tap->push_back(BusAccess{m.now, port, value, write, word});
+}
+
+void run_events_at(Time t)
+{
+    Machine& m = the_machine;
+    if (m.pit.next_edge() == t) {
+        m.pit.on_edge();
+        raise_irq(0);
+    }
+    if (m.keyboard.next_event() <= t) {
+        m.keyboard.deliver_next();
+        raise_irq(1);
+    }
+    if (gf1_installed() && gf1_next_event() <= t) gf1_on_event(t);
+    if (Vga::retrace_start(m.retraces_seen + 1) == t) {
+        ++m.retraces_seen;
+        if (m.on_retrace) m.on_retrace(m.retraces_seen);
+    }
+}
+
+void deliver_interrupts()
+{
+    Machine& m = the_machine;
+    while (m.interrupt_flag) {
+        const int line = m.pic.acknowledge();
+        if (line < 0) return;
+        m.quiet_polls = 0;
+        m.interrupt_flag = false;  // an interrupt gate clears IF; IRET restores it
+        ++m.interrupt_depth;
+        if (m.dispatch_interrupt) m.dispatch_interrupt(line);
+        --m.interrupt_depth;
+        m.interrupt_flag = true;
+    }
+}
+
+// When a waiting loop's reads could next see a different value.
+Time quiet_horizon = never;
+
+void note_port_poll(std::uint16_t port)
+{
+    Machine& m = the_machine;
+    Time change = never;
+    if (m.vga.handles(port)) change = m.vga.next_status_change(m.now);
+    else if (m.pit.handles(port)) change = pit_edge_time(pit_edge_at(m.now) + 1);
+    else if (!(m.keyboard.handles(port) || m.pic.handles(port) || (gf1_installed() && gf1_handles(port))))
+        return;  // an open bus: nothing there to wait for
+    quiet_horizon = std::min(quiet_horizon, change);
+    if (++m.quiet_polls >= quiet_polls_before_idle) idle_until_next_event();
+}
+
+void something_happened()
+{
+    the_machine.quiet_polls = 0;
+    quiet_horizon = never;
+}
+
+void bring_to_present()
+{
+    Machine& m = the_machine;
+    if (m.mode == TimeMode::virtual_time) m.now += port_access_cost;
+    safe_point();
+}
+
+}  // namespace
+
+Machine& machine() { return the_machine; }
+
+void machine_reset(TimeMode mode)
+{
+    the_machine = Machine{};
+    Machine& m = the_machine;
+    m.mode = mode;
+    m.pit.reset(0);
+    m.pic.master.imr = 0xB8;  // as DOS leaves them: timer, keyboard, cascade, floppy open
+    m.pic.slave.imr = 0xFF;
+    m.vga.set_mode(0x03);
+    m.wall_origin_ns = steady_ns();
+    quiet_horizon = never;
+}
+
+void raise_irq(int line) { the_machine.pic.raise(line); }
+
+Time wall_now()
+{
+    const std::int64_t ns = steady_ns() - the_machine.wall_origin_ns;
+    return ticks_from(ns, 1'000'000'000);
+}
+
+Time next_event_time()
+{
+    const Machine& m = the_machine;
+    Time t = std::min(m.pit.next_edge(), Vga::retrace_start(m.retraces_seen + 1));
+    t = std::min(t, m.keyboard.next_event());
+    if (gf1_installed()) t = std::min(t, gf1_next_event());
+    return t;
+}
+
+void advance_to(Time t)
+{
+    Machine& m = the_machine;
+    for (;;) {
+        const Time e = next_event_time();
+        if (e > t) break;
+        m.now = std::max(m.now, e);
+        run_events_at(e);
+    }
+    m.now = std::max(m.now, t);
+}
+
+void safe_point()
+{
+    Machine& m = the_machine;
+    advance_to(m.mode == TimeMode::virtual_time ? m.now : std::max(m.now, wall_now()));
+    deliver_interrupts();
+}
+
+void idle_until_next_event()
+{
+    Machine& m = the_machine;
+    const Time target = std::min(quiet_horizon, next_event_time());
+    something_happened();
+    if (target == never) return;
+    if (m.mode == TimeMode::real_time) {
+        const auto wake_ns = static_cast<std::int64_t>(
+            (static_cast<__int128>(target) * 1'000'000'000 + master_hz - 1) / master_hz);
+        std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
+            std::chrono::nanoseconds(m.wall_origin_ns + wake_ns)));
+    }
+    advance_to(std::max(m.now, target));
+    deliver_interrupts();
+}
+
+void poll(const void*, std::uint32_t)
+{
+    Machine& m = the_machine;
+    if (++m.quiet_polls >= quiet_polls_before_idle) idle_until_next_event();
+}
+
+void queue_key(Time when, std::uint8_t scan_code)
+{
+    Machine& m = the_machine;
+    if (!m.keyboard.queue.empty()) when = std::max(when, m.keyboard.queue.back().time);
+    m.keyboard.queue.push_back(Keyboard::Event{std::max(when, m.now), scan_code});
+}
+
+std::uint8_t port_read(std::uint16_t port)
+{
+    bring_to_present();
+    Machine& m = the_machine;
+    std::uint8_t value = 0xFF;
+    if (m.vga.handles(port)) value = m.vga.read(port, m.now);
+    else if (m.pit.handles(port)) value = m.pit.read(port, m.now);
+    else if (m.pic.handles(port)) value = m.pic.read(port);
+    else if (m.keyboard.handles(port)) value = m.keyboard.read();
+    else if (gf1_installed() && gf1_handles(port)) value = gf1_read(port, m.now);
+    tap(port, value, false, false);
+    note_port_poll(port);
+    return value;
+}
+
+std::uint16_t port_read_word(std::uint16_t port)
+{
+    Machine& m = the_machine;
+    if (gf1_installed() && gf1_handles(port)) {
+        bring_to_present();
+        const std::uint16_t value = gf1_read_word(port, m.now);
+        tap(port, value, false, true);
+        note_port_poll(port);
+        return value;
+    }
+    const std::uint8_t low = port_read(port);
+    const std::uint8_t high = port_read(static_cast<std::uint16_t>(port + 1));
+    return static_cast<std::uint16_t>(low | (high << 8));
+}
+
+void port_write(std::uint16_t port, std::uint8_t value)
+{
+    bring_to_present();
+    Machine& m = the_machine;
+    something_happened();
+    tap(port, value, true, false);
+    if (m.vga.handles(port)) m.vga.write(port, value);
+    else if (m.pit.handles(port)) m.pit.write(port, value, m.now);
+    else if (m.pic.handles(port)) m.pic.write(port, value);
+    else if (gf1_installed() && gf1_handles(port)) gf1_write(port, value, m.now);
+    // A write may have unmasked or acknowledged something: deliver at once.
+    deliver_interrupts();
+}
+
+void port_write_word(std::uint16_t port, std::uint16_t value)
+{
+    Machine& m = the_machine;
+    if (gf1_installed() && gf1_handles(port)) {
+        bring_to_present();
+        something_happened();
+        tap(port, value, true, true);
+        gf1_write_word(port, value, m.now);
+        deliver_interrupts();
+        return;
+    }
+    port_write(port, static_cast<std::uint8_t>(value));
+    port_write(static_cast<std::uint16_t>(port + 1), static_cast<std::uint8_t>(value >> 8));
+}
+
+}  // namespace pc

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the release program and starts the show in a window, from a folder holding
+# "vompa.mod" and "chin", with the sound card set up at port 240h, line 5.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOMPA_TESTS=OFF -DVOMPA_BENCH=OFF >/dev/null
+cmake --build "$root/build/release" --target vompa
+run_dir="$root/build/release/show"
+mkdir -p "$run_dir"
+cp "$root/data/vompa.mod" "$root/data/chin" "$run_dir/" 2>/dev/null || true
+cd "$run_dir"
+export ULTRASND="${ULTRASND:-240,1,1,5}"
+exec "$root/build/release/host/vompa" "$@"

@@ -1,0 +1,7 @@
+// CRC-32 (IEEE 802.3, the one of PNG and zip).
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc = 0);

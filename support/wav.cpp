@@ -1,0 +1,72 @@
+#include "support/wav.h"
+
+#include <array>
+
+namespace {
+void put16(std::uint8_t* p, std::uint32_t v)
+{
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+void put32(std::uint8_t* p, std::uint32_t v)
+{
+    put16(p, v & 0xFFFF);
+    put16(p + 2, v >> 16);
+}
+std::array<std::uint8_t, 44> header(std::uint32_t rate, std::uint32_t data_bytes)
+{
+    std::array<std::uint8_t, 44> h{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
+    put32(&h[4], 36 + data_bytes);
+    put32(&h[16], 16);
+    put16(&h[20], 1);         // PCM
+    put16(&h[22], 2);         // stereo
+    put32(&h[24], rate);
+    put32(&h[28], rate * 4);  // bytes per second
+    put16(&h[32], 4);         // bytes per frame
+    put16(&h[34], 16);        // bits per sample
+    h[36] = 'd'; h[37] = 'a'; h[38] = 't'; h[39] = 'a';
+    put32(&h[40], data_bytes);
+    return h;
+}
+}  // namespace
+
+bool WavWriter::open(const std::string& path, std::uint32_t sample_rate)
+{
+    close();
+    file_ = std::fopen(path.c_str(), "wb");
+    if (!file_) return false;
+    rate_ = sample_rate;
+    data_bytes_ = 0;
+    failed_ = false;
+    const auto h = header(sample_rate, 0);
+    failed_ = std::fwrite(h.data(), 1, h.size(), file_) != h.size();
+    return !failed_;
+}
+
+void WavWriter::write(std::span<const std::int16_t> samples)
+{
+    if (!file_) return;
+    std::array<std::uint8_t, 4096> buffer;
+    std::size_t used = 0;
+    for (const std::int16_t s : samples) {
+        put16(&buffer[used], static_cast<std::uint16_t>(s));
+        used += 2;
+        if (used == buffer.size()) {
+            failed_ |= std::fwrite(buffer.data(), 1, used, file_) != used;
+            used = 0;
+        }
+    }
+    failed_ |= std::fwrite(buffer.data(), 1, used, file_) != used;
+    data_bytes_ += samples.size() * 2;
+}
+
+bool WavWriter::close()
+{
+    if (!file_) return !failed_;
+    const auto h = header(rate_, static_cast<std::uint32_t>(data_bytes_));
+    failed_ |= std::fseek(file_, 0, SEEK_SET) != 0;
+    failed_ |= std::fwrite(h.data(), 1, h.size(), file_) != h.size();
+    failed_ |= std::fclose(file_) != 0;
+    file_ = nullptr;
+    return !failed_;
+}

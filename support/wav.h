@@ -1,0 +1,27 @@
+// Streams 16-bit stereo PCM into a WAV file; the header's sizes are filled in at close.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+
+class WavWriter {
+public:
+    WavWriter() = default;
+    WavWriter(const WavWriter&) = delete;
+    WavWriter& operator=(const WavWriter&) = delete;
+    ~WavWriter() { close(); }
+
+    bool open(const std::string& path, std::uint32_t sample_rate);
+    void write(std::span<const std::int16_t> interleaved_stereo);
+    bool close();
+    bool is_open() const { return file_ != nullptr; }
+    std::uint64_t frames_written() const { return data_bytes_ / 4; }
+
+private:
+    std::FILE* file_ = nullptr;
+    std::uint64_t data_bytes_ = 0;
+    std::uint32_t rate_ = 0;
+    bool failed_ = false;
+};

@@ -1,0 +1,56 @@
+#include "tests/support/machine_fixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace {
+std::string console;
+}
+
+void boot_test_machine(pc::PoolSizes sizes)
+{
+    pc::machine_reset(pc::TimeMode::virtual_time);
+    pc::firmware_reset(sizes);
+    console.clear();
+    pc::set_console_output([](std::string_view text) { console.append(text); });
+}
+
+const std::string& console_text() { return console; }
+
+std::vector<std::pair<std::uint16_t, std::uint16_t>> BusRecorder::writes() const
+{
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> w;
+    for (const pc::BusAccess& a : accesses)
+        if (a.write) w.emplace_back(a.port, a.value);
+    return w;
+}
+
+int run_command(const std::string& command, std::string& output)
+{
+    output.clear();
+    std::FILE* p = popen(command.c_str(), "r");
+    if (!p) return -1;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) output.append(buffer, n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string make_temp_dir()
+{
+    char pattern[] = "/tmp/vompa-test-XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    return dir ? dir : "";
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}

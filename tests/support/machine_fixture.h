@@ -1,0 +1,32 @@
+// A fresh machine and firmware for a test, with helpers to watch the bus.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pc/firmware/firmware.h"
+#include "pc/machine.h"
+
+// Resets the machine (virtual time) and the firmware; console output is collected.
+void boot_test_machine(pc::PoolSizes sizes = {});
+// What the firmware wrote to the console since boot.
+const std::string& console_text();
+
+// Records every port access while alive.
+class BusRecorder {
+public:
+    BusRecorder() { pc::machine().bus_tap = &accesses; }
+    ~BusRecorder() { pc::machine().bus_tap = nullptr; }
+    BusRecorder(const BusRecorder&) = delete;
+    BusRecorder& operator=(const BusRecorder&) = delete;
+    // Only the writes, as (port, value) pairs.
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> writes() const;
+    std::vector<pc::BusAccess> accesses;
+};
+
+// Runs a command line in a shell; returns its exit status and collects standard output.
+int run_command(const std::string& command, std::string& output);
+// A fresh, empty temporary folder.
+std::string make_temp_dir();
+// Reads a whole file.
+std::string read_file(const std::string& path);

@@ -1,0 +1,52 @@
+#include "tools/assets/asset.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+std::map<std::string, AssetMaker>& registry()
+{
+    static std::map<std::string, AssetMaker> r;
+    return r;
+}
+}  // namespace
+
+bool register_asset(const char* file_name, AssetMaker maker)
+{
+    registry()[file_name] = maker;
+    return true;
+}
+
+std::vector<RegisteredAsset> registered_assets()
+{
+    std::vector<RegisteredAsset> list;
+    for (const auto& [name, maker] : registry()) list.push_back({name, maker});
+    return list;
+}
+
+Bytes make_rix(int width, int height, const std::vector<std::uint8_t>& palette, const std::vector<std::uint8_t>& pixels)
+{
+    Bytes out = {'R', 'I', 'X', '3',
+                 static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(width >> 8),
+                 static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(height >> 8),
+                 0xAF, 0x00};
+    out.insert(out.end(), palette.begin(), palette.end());
+    out.insert(out.end(), pixels.begin(), pixels.end());
+    return out;
+}
+
+PreviewImage preview_indexed(const std::string& name, int width, int height, const std::vector<std::uint8_t>& palette,
+                             const std::vector<std::uint8_t>& pixels, int scale)
+{
+    PreviewImage p{name, width * scale, height * scale, {}};
+    p.rgb.resize(static_cast<std::size_t>(p.width) * p.height * 3);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const std::uint8_t index = pixels[static_cast<std::size_t>(y / scale) * width + x / scale];
+            for (int c = 0; c < 3; ++c) {
+                const int v = palette[index * 3u + c] & 63;
+                p.rgb[(static_cast<std::size_t>(y) * p.width + x) * 3 + c] = static_cast<std::uint8_t>((v * 255 + 31) / 63);
+            }
+        }
+    return p;
+}
