@@ -25,6 +25,8 @@ struct HostHooks {
 using ScreenRgb = std::array<std::uint8_t, 320 * 200 * 3>;
 // The screen as the DAC shows it now: mode 13h pixels through the palette.
 void current_screen_rgb(ScreenRgb& rgb);
+// The same for a copy of the screen: 64000 pixels and the 768-byte DAC.
+void screen_rgb(const std::uint8_t* pixels, const std::uint8_t* dac, ScreenRgb& rgb);
 
 // Runs the show once; returns the process's exit status.
 int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks);

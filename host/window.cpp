@@ -1,11 +1,21 @@
 // The window host: real time, the screen in a resizable SDL2 window presented at every
 // emulated retrace, the card's output through SDL2 audio, keys as set-1 scan codes.
+//
+// The machine runs on a thread of its own, so that presenting a frame (milliseconds on a
+// slow renderer) never eats into the emulated time the show is waiting in; the main
+// thread owns the window, takes the frames the machine hands over at each retrace and
+// passes keys back.
 #include "host/window.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "host/scancodes.h"
 #include "host/session.h"
@@ -84,7 +94,6 @@ struct Window {
 
     void present()
     {
-        current_screen_rgb(rgb);
         SDL_UpdateTexture(native, nullptr, rgb.data(), screen_width * 3);
         const SDL_Rect target = picture_rect();
         ensure_prescaled(target);
@@ -106,30 +115,6 @@ struct Window {
     {
         const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    }
-
-    void press_and_hold_esc() { pc::queue_key(pc::machine().now, esc_make); }
-
-    void handle_events()
-    {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
-                // The first close presses Esc and holds it; a second one quits at once.
-                if (++closes > 1) throw HostStop{0};
-                press_and_hold_esc();
-            } else if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
-                const bool down = e.type == SDL_KEYDOWN;
-                const SDL_Keycode key = e.key.keysym.sym;
-                if (down && (key == SDLK_F11 || (key == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
-                    toggle_fullscreen();
-                    continue;
-                }
-                if (e.key.repeat) continue;
-                const std::uint8_t code = set1_scan_code(e.key.keysym.scancode);
-                if (code) pc::queue_key(pc::machine().now, down ? code : static_cast<std::uint8_t>(code | 0x80));
-            }
-        }
     }
 
     void open_audio()
@@ -172,6 +157,51 @@ struct Window {
     }
 };
 
+// What the machine's thread and the window's thread hand each other.
+struct Mailbox {
+    std::mutex lock;
+    std::array<std::uint8_t, 64000> pixels{};
+    std::array<std::uint8_t, 768> dac{};
+    bool frame_ready = false;
+    bool mode_13h_seen = false;
+    std::vector<std::uint8_t> keys;  // set-1 codes waiting for the emulated keyboard
+    std::atomic<int> stop_status{-1};  // >= 0: end the run at the next retrace
+    std::atomic<bool> show_finished{false};
+    int status = 0;
+};
+
+Uint32 frame_event = 0;
+
+void wake_window_thread()
+{
+    SDL_Event e{};
+    e.type = frame_event;
+    SDL_PushEvent(&e);
+}
+
+// The window thread's handling of one event.
+void handle_event(const SDL_Event& e, Window& w, Mailbox& box)
+{
+    if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+        // The first close presses Esc and holds it; a second one quits at once.
+        if (++w.closes > 1) box.stop_status = 0;
+        std::lock_guard guard(box.lock);
+        box.keys.push_back(esc_make);
+    } else if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+        const bool down = e.type == SDL_KEYDOWN;
+        const SDL_Keycode key = e.key.keysym.sym;
+        if (down && (key == SDLK_F11 || (key == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+            if (w.window) w.toggle_fullscreen();
+            return;
+        }
+        if (e.key.repeat) return;
+        const std::uint8_t code = set1_scan_code(e.key.keysym.scancode);
+        if (!code) return;
+        std::lock_guard guard(box.lock);
+        box.keys.push_back(down ? code : static_cast<std::uint8_t>(code | 0x80));
+    }
+}
+
 }  // namespace
 
 int run_window(const HostOptions& options)
@@ -184,27 +214,63 @@ int run_window(const HostOptions& options)
         return 1;
     }
     install_interrupt_signal();
+    frame_event = SDL_RegisterEvents(1);
     Window w;
-    bool opened = false;
+    Mailbox box;
+
     HostHooks hooks;
-    hooks.on_retrace = [&](std::int64_t) {
-        if (!opened) {
-            if (pc::machine().vga.mode != 0x13) return;  // the window opens with mode 13h
-            if (!w.open()) {
-                std::fprintf(stderr, "vompa: cannot open a window: %s\n", SDL_GetError());
-                throw HostStop{1};
-            }
-            opened = true;
+    hooks.on_retrace = [&box](std::int64_t) {
+        {
+            std::lock_guard guard(box.lock);
+            const pc::Vga& vga = pc::machine().vga;
+            std::copy_n(vga.vram.begin(), box.pixels.size(), box.pixels.begin());
+            box.dac = vga.dac;
+            box.frame_ready = true;
+            if (pc::machine().vga.mode == 0x13) box.mode_13h_seen = true;
+            for (const std::uint8_t code : box.keys) pc::queue_key(pc::machine().now, code);
+            box.keys.clear();
         }
-        w.handle_events();
-        w.present();
+        wake_window_thread();
+        if (box.stop_status >= 0) throw HostStop{box.stop_status};
     };
-    hooks.on_audio = [&](std::span<const std::int16_t> samples) {
+    hooks.on_audio = [&w](std::span<const std::int16_t> samples) {
         if (!w.audio_tried) {
             w.audio_tried = true;
             w.open_audio();
         }
         w.queue_audio(samples);
     };
-    return run_session(options, pc::TimeMode::real_time, hooks);
+
+    std::thread machine_thread([&] {
+        box.status = run_session(options, pc::TimeMode::real_time, hooks);
+        box.show_finished = true;
+        wake_window_thread();
+    });
+
+    while (!box.show_finished) {
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, 100)) continue;
+        do {
+            if (e.type != frame_event) handle_event(e, w, box);
+        } while (SDL_PollEvent(&e));
+        if (interrupt_signalled()) box.stop_status = 130;
+        bool present = false;
+        {
+            std::lock_guard guard(box.lock);
+            if (box.frame_ready && box.mode_13h_seen) {
+                screen_rgb(box.pixels.data(), box.dac.data(), w.rgb);
+                present = true;
+            }
+            box.frame_ready = false;
+        }
+        if (!present) continue;
+        if (!w.window && !w.open()) {
+            std::fprintf(stderr, "vompa: cannot open a window: %s\n", SDL_GetError());
+            box.stop_status = 1;
+            continue;
+        }
+        w.present();
+    }
+    machine_thread.join();
+    return box.status;
 }

@@ -15,6 +15,10 @@ Machine the_machine;
 // Reads of a port nobody answers (and of the card-delay port) never change: they are
 // not waiting for anything, so they never make the machine idle.
 constexpr int quiet_polls_before_idle = 16;
+// Real time: how close to an event a wait stops sleeping and spins.
+constexpr std::int64_t real_time_spin_ns = 250'000;
+// Real time: how far the emulated clock may lag the wall clock before it jumps ahead.
+constexpr Time max_real_time_debt = master_hz / 4;
 
 std::int64_t steady_ns()
 {
@@ -43,7 +47,14 @@ void run_events_at(Time t)
     if (gf1_installed() && gf1_next_event() <= t) gf1_on_event(t);
     if (Vga::retrace_start(m.retraces_seen + 1) == t) {
         ++m.retraces_seen;
-        if (m.on_retrace) m.on_retrace(m.retraces_seen);
+        if (m.on_retrace) {
+            // In real time the host's work at a retrace must not eat into the emulated
+            // time the show is waiting in (a retrace lasts 64 us): the emulated clock
+            // stands still meanwhile and catches up at the show's next idle wait.
+            const Time before = m.mode == TimeMode::real_time ? wall_now() : 0;
+            m.on_retrace(m.retraces_seen);
+            if (m.mode == TimeMode::real_time) m.real_time_debt += wall_now() - before;
+        }
     }
 }
 
@@ -115,6 +126,14 @@ Time wall_now()
     return ticks_from(ns, 1'000'000'000);
 }
 
+Time emulated_wall_now()
+{
+    Machine& m = the_machine;
+    // Far behind (the process was stopped, or the show never waits): give up catching up.
+    if (m.real_time_debt > max_real_time_debt) m.real_time_debt = 0;
+    return wall_now() - m.real_time_debt;
+}
+
 Time next_event_time()
 {
     const Machine& m = the_machine;
@@ -139,7 +158,7 @@ void advance_to(Time t)
 void safe_point()
 {
     Machine& m = the_machine;
-    advance_to(m.mode == TimeMode::virtual_time ? m.now : std::max(m.now, wall_now()));
+    advance_to(m.mode == TimeMode::virtual_time ? m.now : std::max(m.now, emulated_wall_now()));
     deliver_interrupts();
 }
 
@@ -150,10 +169,18 @@ void idle_until_next_event()
     something_happened();
     if (target == never) return;
     if (m.mode == TimeMode::real_time) {
+        // Sleep to just short of the event, then spin onto it: a sleep can overshoot by
+        // tens of microseconds, longer than some of what the show waits for (a retrace
+        // lasts 64 us), and the loop must see the change while it lasts.
         const auto wake_ns = static_cast<std::int64_t>(
             (static_cast<__int128>(target) * 1'000'000'000 + master_hz - 1) / master_hz);
-        std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
-            std::chrono::nanoseconds(m.wall_origin_ns + wake_ns)));
+        const std::int64_t deadline = m.wall_origin_ns + wake_ns;
+        if (deadline - steady_ns() > real_time_spin_ns)
+            std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
+                std::chrono::nanoseconds(deadline - real_time_spin_ns)));
+        while (steady_ns() < deadline) {}
+        // Waking at the event's wall time pays back whatever the emulated clock lagged.
+        m.real_time_debt = std::max<Time>(0, wall_now() - target);
     }
     advance_to(std::max(m.now, target));
     deliver_interrupts();

@@ -55,6 +55,8 @@ struct Machine {
     std::function<void(std::int64_t)> on_retrace;
     // Real time: the wall clock's origin, in nanoseconds of a steady clock.
     std::int64_t wall_origin_ns = 0;
+    // Real time: how far the emulated clock lags the wall clock (host work at retraces).
+    Time real_time_debt = 0;
 };
 
 Machine& machine();
@@ -87,7 +89,9 @@ void idle_until_next_event();
 // Keys: queue a scan code at a time (at or after now).
 void queue_key(Time when, std::uint8_t scan_code);
 
-// Real time: the present read from the wall clock.
+// Real time: the wall clock since the machine was reset, and the emulated present
+// (the wall clock less what host work has held the machine back).
 Time wall_now();
+Time emulated_wall_now();
 
 }  // namespace pc
