@@ -38,6 +38,7 @@ const char* host_usage()
            "  --wav FILE              write the sound card's output as a WAV file\n"
            "  --record FILE.mkv|.mp4  (headless) record the show as a video with its sound\n"
            "  --record-size WxH       the recorded picture's size\n"
+           "  --stats                 (window) report the presented frame rate at the end\n"
            "The show is started from the folder that holds \"vompa.mod\" and \"chin\";\n"
            "ULTRASND (for example 240,1,1,5) tells it where the sound card is.\n";
 }
@@ -58,6 +59,7 @@ std::optional<HostOptions> parse_host_options(int argc, char** argv, std::string
         std::string v;
         if (arg == "--headless") o.headless = true;
         else if (arg == "--help" || arg == "-h") o.help = true;
+        else if (arg == "--stats") o.stats = true;
         else if (arg == "--esc-at-frame" || arg == "--max-frames") {
             std::int64_t n = 0;
             if (!value(v)) return std::nullopt;

@@ -22,6 +22,7 @@ struct HostOptions {
     int record_width = 0;  // 0: the default for the container
     int record_height = 0;
     bool help = false;
+    bool stats = false;  // window host: report the presented frame rate at the end
 };
 
 // Parses argv; on a mistake returns nothing and sets `error`.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "host/scancodes.h"
+#include "host/sharp_scaler.h"
 #include "host/session.h"
 #include "pc/gf1.h"
 
@@ -30,22 +32,18 @@ constexpr double queue_target_seconds = 0.040;
 
 struct Window {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* native = nullptr;     // 320 x 200, nearest
-    SDL_Texture* prescaled = nullptr;  // integer multiple, scaled smoothly to the window
-    int prescale_x = 0, prescale_y = 0;
+    SDL_Surface* picture = nullptr;  // the scaled screen, when the window's own format is not XRGB
+    SharpScaler scaler;
+    std::array<std::uint32_t, screen_width * screen_height> source{};
     SDL_AudioDeviceID audio = 0;
     std::uint32_t audio_rate = 44100;
     int closes = 0;
     bool audio_tried = false;
-    ScreenRgb rgb{};
 
     ~Window()
     {
         if (audio) SDL_CloseAudioDevice(audio);
-        if (prescaled) SDL_DestroyTexture(prescaled);
-        if (native) SDL_DestroyTexture(native);
-        if (renderer) SDL_DestroyRenderer(renderer);
+        if (picture) SDL_FreeSurface(picture);
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
     }
@@ -53,23 +51,13 @@ struct Window {
     bool open()
     {
         window = SDL_CreateWindow("vompa", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!window) return false;
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-        if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
-        if (!renderer) return false;
-        native = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, screen_width,
-                                   screen_height);
-        if (!native) return false;
-        SDL_SetTextureScaleMode(native, SDL_ScaleModeNearest);
-        return true;
+                                  SDL_WINDOW_RESIZABLE);
+        return window != nullptr;
     }
 
-    // The 4:3 picture, letterboxed in the window's drawable area.
-    SDL_Rect picture_rect() const
+    // The 4:3 picture, letterboxed in a w x h window.
+    static SDL_Rect picture_rect(int w, int h)
     {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer, &w, &h);
         SDL_Rect r{0, 0, w, h};
         if (w * 3 > h * 4) r.w = h * 4 / 3;
         else r.h = w * 3 / 4;
@@ -78,37 +66,40 @@ struct Window {
         return r;
     }
 
-    void ensure_prescaled(const SDL_Rect& target)
+    // Scales the screen into the window's surface (drawn in software: a whole-factor
+    // enlargement fitted smoothly, see SharpScaler) and shows it.
+    void present(const std::uint8_t* pixels, const std::uint8_t* dac)
     {
-        // The smallest integer multiple on each axis that is at least the target's size.
-        const int kx = std::clamp((target.w + screen_width - 1) / screen_width, 1, 8);
-        const int ky = std::clamp((target.h + screen_height - 1) / screen_height, 1, 8);
-        if (prescaled && kx == prescale_x && ky == prescale_y) return;
-        if (prescaled) SDL_DestroyTexture(prescaled);
-        prescaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                      screen_width * kx, screen_height * ky);
-        if (prescaled) SDL_SetTextureScaleMode(prescaled, SDL_ScaleModeLinear);
-        prescale_x = kx;
-        prescale_y = ky;
-    }
+        std::array<std::uint32_t, 256> colours;
+        for (int i = 0; i < 256; ++i)
+            colours[i] = (static_cast<std::uint32_t>(pc::dac_to_8bit(dac[i * 3])) << 16) |
+                         (static_cast<std::uint32_t>(pc::dac_to_8bit(dac[i * 3 + 1])) << 8) |
+                         pc::dac_to_8bit(dac[i * 3 + 2]);
+        for (std::size_t i = 0; i < source.size(); ++i) source[i] = colours[pixels[i]];
 
-    void present()
-    {
-        SDL_UpdateTexture(native, nullptr, rgb.data(), screen_width * 3);
-        const SDL_Rect target = picture_rect();
-        ensure_prescaled(target);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        if (prescaled) {
-            SDL_SetRenderTarget(renderer, prescaled);
-            SDL_RenderCopy(renderer, native, nullptr, nullptr);
-            SDL_SetRenderTarget(renderer, nullptr);
-            SDL_RenderClear(renderer);
-            SDL_RenderCopy(renderer, prescaled, nullptr, &target);
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        if (!surface) return;
+        const SDL_Rect target = picture_rect(surface->w, surface->h);
+        if (target.w < 1 || target.h < 1) return;
+        scaler.configure(target.w, target.h);
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        if (surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+            SDL_LockSurface(surface);
+            auto* base = static_cast<std::uint32_t*>(surface->pixels);
+            const int pitch = surface->pitch / 4;
+            scaler.scale(source, base + static_cast<std::ptrdiff_t>(target.y) * pitch + target.x, pitch);
+            SDL_UnlockSurface(surface);
         } else {
-            SDL_RenderClear(renderer);
-            SDL_RenderCopy(renderer, native, nullptr, &target);
+            if (!picture || picture->w != target.w || picture->h != target.h) {
+                if (picture) SDL_FreeSurface(picture);
+                picture = SDL_CreateRGBSurfaceWithFormat(0, target.w, target.h, 32, SDL_PIXELFORMAT_RGB888);
+                if (!picture) return;
+            }
+            scaler.scale(source, static_cast<std::uint32_t*>(picture->pixels), picture->pitch / 4);
+            SDL_Rect to = target;
+            SDL_BlitSurface(picture, nullptr, surface, &to);
         }
-        SDL_RenderPresent(renderer);
+        SDL_UpdateWindowSurface(window);
     }
 
     void toggle_fullscreen()
@@ -162,6 +153,9 @@ struct Mailbox {
     std::mutex lock;
     std::array<std::uint8_t, 64000> pixels{};
     std::array<std::uint8_t, 768> dac{};
+    // The window thread's own copy, taken under the lock.
+    std::array<std::uint8_t, 64000> shown_pixels{};
+    std::array<std::uint8_t, 768> shown_dac{};
     bool frame_ready = false;
     bool mode_13h_seen = false;
     std::vector<std::uint8_t> keys;  // set-1 codes waiting for the emulated keyboard
@@ -247,6 +241,8 @@ int run_window(const HostOptions& options)
         wake_window_thread();
     });
 
+    long long presented = 0;
+    const auto started = std::chrono::steady_clock::now();
     while (!box.show_finished) {
         SDL_Event e;
         if (!SDL_WaitEventTimeout(&e, 100)) continue;
@@ -258,7 +254,8 @@ int run_window(const HostOptions& options)
         {
             std::lock_guard guard(box.lock);
             if (box.frame_ready && box.mode_13h_seen) {
-                screen_rgb(box.pixels.data(), box.dac.data(), w.rgb);
+                box.shown_pixels = box.pixels;
+                box.shown_dac = box.dac;
                 present = true;
             }
             box.frame_ready = false;
@@ -269,8 +266,14 @@ int run_window(const HostOptions& options)
             box.stop_status = 1;
             continue;
         }
-        w.present();
+        w.present(box.shown_pixels.data(), box.shown_dac.data());
+        if (options.stats) ++presented;
     }
     machine_thread.join();
+    if (options.stats) {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::fprintf(stderr, "vompa: presented %lld frames in %.3f s (%.3f per second)\n", presented, seconds,
+                     presented / seconds);
+    }
     return box.status;
 }

@@ -1,0 +1,72 @@
+#include "host/sharp_scaler.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int source_width = 320, source_height = 200;
+
+std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight)
+{
+    if (weight == 0) return a;
+    const std::uint32_t keep = 256 - weight;
+    const std::uint32_t rb = (((a & 0xFF00FF) * keep + (b & 0xFF00FF) * weight) >> 8) & 0xFF00FF;
+    const std::uint32_t g = (((a & 0x00FF00) * keep + (b & 0x00FF00) * weight) >> 8) & 0x00FF00;
+    return rb | g;
+}
+
+}  // namespace
+
+// For each output pixel on one axis: where its centre falls in the whole-factor
+// enlargement (factor = the smallest that is at least the output size), and the two
+// source pixels and the weight between them there.
+std::vector<SharpScaler::Tap> SharpScaler::taps(int out, int in)
+{
+    const std::int64_t factor = std::max<std::int64_t>(1, (out + in - 1) / in);
+    const std::int64_t big = in * factor;
+    std::vector<Tap> t(static_cast<std::size_t>(out));
+    for (int i = 0; i < out; ++i) {
+        // Position in the enlargement, in 1/256 units: (i + 0.5) * big / out - 0.5.
+        const std::int64_t pos = std::max<std::int64_t>(0, ((2 * i + 1) * big * 256) / (2 * out) - 128);
+        const std::int64_t cell = std::min(pos / 256, big - 1);
+        const std::int64_t next = std::min(cell + 1, big - 1);
+        const auto first = static_cast<std::uint16_t>(cell / factor);
+        const auto second = static_cast<std::uint16_t>(next / factor);
+        t[static_cast<std::size_t>(i)] = Tap{first, second, static_cast<std::uint16_t>(first == second ? 0 : pos % 256)};
+    }
+    return t;
+}
+
+void SharpScaler::configure(int width, int height)
+{
+    if (width == width_ && height == height_) return;
+    width_ = width;
+    height_ = height;
+    columns_ = taps(width, source_width);
+    rows_ = taps(height, source_height);
+    wide_rows_.assign(static_cast<std::size_t>(width) * source_height, 0);
+}
+
+void SharpScaler::scale(std::span<const std::uint32_t> source, std::uint32_t* destination, int pitch)
+{
+    for (int y = 0; y < source_height; ++y) {
+        const std::uint32_t* in = source.data() + static_cast<std::size_t>(y) * source_width;
+        std::uint32_t* out = wide_rows_.data() + static_cast<std::size_t>(y) * width_;
+        for (int x = 0; x < width_; ++x) {
+            const Tap& c = columns_[static_cast<std::size_t>(x)];
+            out[x] = mix(in[c.first], in[c.second], c.weight);
+        }
+    }
+    for (int y = 0; y < height_; ++y) {
+        const Tap& r = rows_[static_cast<std::size_t>(y)];
+        const std::uint32_t* a = wide_rows_.data() + static_cast<std::size_t>(r.first) * width_;
+        std::uint32_t* out = destination + static_cast<std::size_t>(y) * pitch;
+        if (r.weight == 0) {
+            std::memcpy(out, a, static_cast<std::size_t>(width_) * sizeof(std::uint32_t));
+            continue;
+        }
+        const std::uint32_t* b = wide_rows_.data() + static_cast<std::size_t>(r.second) * width_;
+        for (int x = 0; x < width_; ++x) out[x] = mix(a[x], b[x], r.weight);
+    }
+}

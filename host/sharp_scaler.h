@@ -1,0 +1,28 @@
+// Scales the 320 x 200 screen to any size sharply: as if each pixel were first enlarged
+// by whole factors (nearest neighbour) and that picture then fitted smoothly (bilinear),
+// so pixels stay crisp squares-ish and only their edges are blended.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class SharpScaler {
+public:
+    void configure(int width, int height);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Source: 320 x 200 pixels 0x00RRGGBB. Destination: rows of `pitch` pixels.
+    void scale(std::span<const std::uint32_t> source, std::uint32_t* destination, int pitch);
+
+private:
+    struct Tap {
+        std::uint16_t first, second;  // source index on this axis
+        std::uint16_t weight;         // of the second, 0..256
+    };
+    static std::vector<Tap> taps(int out, int in);
+
+    int width_ = 0, height_ = 0;
+    std::vector<Tap> columns_, rows_;
+    std::vector<std::uint32_t> wide_rows_;  // every source row scaled across: 200 x width
+};
