@@ -19,22 +19,20 @@ namespace {
 volatile std::sig_atomic_t sigint_seen = 0;
 void on_sigint(int) { sigint_seen = 1; }
 
-// The card's jumpers, set as ULTRASND describes them: the base port is the first number
-// (hexadecimal digits). Without the variable no card is fitted.
+// The card's jumpers, set as ULTRASND describes them: the base port is the first number,
+// read as the show reads it (from the first digit 0..9, hexadecimal, until a non-digit;
+// 220h when there is none). Without the variable no card is fitted.
 void fit_sound_card()
 {
+    pc::gf1_uninstall();
     const char* setting = std::getenv("ULTRASND");
     if (!setting) return;
-    unsigned port = 0;
-    bool any = false;
-    for (const char* p = setting; *p && *p != ','; ++p) {
-        if (*p >= '0' && *p <= '9') {
-            port = port * 16 + static_cast<unsigned>(*p - '0');
-            any = true;
-        }
-        if (port > 0xFFFF) return;
-    }
-    pc::gf1_install(static_cast<std::uint16_t>(any ? port : 0x220));
+    const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+    const char* p = setting;
+    while (*p && !is_digit(*p)) ++p;
+    std::uint32_t port = *p ? 0 : 0x220;
+    for (; is_digit(*p); ++p) port = port * 16 + static_cast<std::uint32_t>(*p - '0');
+    pc::gf1_install(static_cast<std::uint16_t>(port));
 }
 
 class Services {

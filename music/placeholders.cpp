@@ -1,17 +1,6 @@
 // Empty stand-ins for routines not built yet; each goes when its real one arrives.
-#include "music/card.h"
 #include "music/player.h"
-#include "show/platform.h"
 
-std::uint8_t card_present = 0;
-bool detect_sound_card() { return false; }
-void report_no_card()
-{
-    print_text("GUS environment variable was not found!\r\n$");
-    card_present = 0;
-}
-void start_music() {}
-void stop_music() {}
 void load_module() {}
 void reset_channels() {}
 

@@ -1,20 +1,410 @@
-// Placeholder until the card is built: no card is ever fitted.
+// The GF1 at port level: the register file behind voice select, register select and the
+// data ports, sample memory, the IRQ/DMA latches, the two timers, and the frame clock
+// that renders the output up to the present before every access.
 #include "pc/gf1.h"
 
-namespace pc {
+#include <algorithm>
+#include <array>
 
-void gf1_install(std::uint16_t) {}
-bool gf1_installed() { return false; }
-bool gf1_handles(std::uint16_t) { return false; }
-std::uint8_t gf1_read(std::uint16_t, Time) { return 0xFF; }
-std::uint16_t gf1_read_word(std::uint16_t, Time) { return 0xFFFF; }
-void gf1_write(std::uint16_t, std::uint8_t, Time) {}
-void gf1_write_word(std::uint16_t, std::uint16_t, Time) {}
-Time gf1_next_event() { return never; }
-void gf1_on_event(Time) {}
-void gf1_render_to(Time) {}
-void gf1_take_output(std::vector<std::int16_t>&) {}
-std::uint32_t gf1_rate_numerator() { return 617400; }
-std::uint32_t gf1_rate_denominator() { return 14; }
+#include "pc/gf1_state.h"
+#include "pc/machine.h"
+
+namespace pc {
+namespace gf1_detail {
+
+namespace {
+Card the_card;
+}
+
+Card& card() { return the_card; }
+
+int running_voice_count(const Card& c) { return std::clamp((c.active_voices & 0x1F) + 1, 14, 32); }
+
+bool output_enabled(const Card& c) { return (c.reset & 3) == 3 && !(c.mix_control & 0x02); }
+
+namespace {
+
+// Ports, as offsets from the base.
+constexpr std::uint16_t port_mix_control = 0x000;
+constexpr std::uint16_t port_irq_status = 0x006;
+constexpr std::uint16_t port_timer_control = 0x008;
+constexpr std::uint16_t port_timer_data = 0x009;
+constexpr std::uint16_t port_irq_dma_latch = 0x00B;
+constexpr std::uint16_t port_register_control = 0x00F;
+constexpr std::uint16_t port_voice_select = 0x102;
+constexpr std::uint16_t port_register_select = 0x103;
+constexpr std::uint16_t port_data_low = 0x104;
+constexpr std::uint16_t port_data_high = 0x105;
+constexpr std::uint16_t port_dram = 0x107;
+
+constexpr std::uint8_t status_timer1 = 0x04;
+constexpr std::uint8_t status_timer2 = 0x08;
+constexpr std::array<std::uint8_t, 2> timer_status_bit = {status_timer1, status_timer2};
+constexpr std::array<Time, 2> timer_tick = {ticks_from(80, 1'000'000), ticks_from(320, 1'000'000)};
+static_assert(timer_tick[0] * 1'000'000 == master_hz * 80 && timer_tick[1] * 1'000'000 == master_hz * 320);
+
+// IRQ latch bits 2..0 select the line; code 0 is none.
+constexpr std::array<int, 8> latch_lines = {-1, 2, 5, 3, 7, 11, 12, 15};
+
+constexpr bool is_16bit_register(std::uint8_t reg)
+{
+    const std::uint8_t r = reg & 0x7F;
+    if (reg < 0x40 || (reg >= 0x80 && reg < 0x90))
+        return r == 0x01 || r == 0x02 || r == 0x03 || r == 0x04 || r == 0x05 || r == 0x09 || r == 0x0A || r == 0x0B;
+    return reg == 0x42 || reg == 0x43;
+}
+
+Voice& selected_voice(Card& c) { return c.voices[c.voice_select & 0x1F]; }
+
+std::uint32_t with_high(std::uint32_t address, std::uint16_t high)
+{
+    return (address & 0xFFFF) | (static_cast<std::uint32_t>(high & 0x1FFF) << 16);
+}
+std::uint32_t with_low(std::uint32_t address, std::uint16_t low) { return (address & 0x1FFF'0000) | low; }
+
+// ---- the frame clock --------------------------------------------------------------------
+
+__int128 frame_length(const Card& c) { return static_cast<__int128>(master_hz) * running_voice_count(c); }
+
+void emit_frames(Card& c, std::uint32_t frames)
+{
+    constexpr std::uint32_t chunk = 512;
+    std::array<std::int32_t, chunk * 2> mix;
+    while (frames > 0) {
+        const std::uint32_t n = std::min(frames, chunk);
+        const std::span<std::int32_t> part(mix.data(), n * 2);
+        std::fill(part.begin(), part.end(), 0);
+        if (c.reset & 1) mix_voices(c, running_voice_count(c), part, n);
+        const std::size_t old_size = c.output.size();
+        c.output.resize(old_size + part.size());  // silence unless the output is on
+        if (output_enabled(c))
+            std::transform(part.begin(), part.end(), c.output.begin() + static_cast<std::ptrdiff_t>(old_size),
+                           [](std::int32_t s) { return static_cast<std::int16_t>(std::clamp(s, -32768, 32767)); });
+        frames -= n;
+    }
+}
+
+void render_to(Card& c, Time now)
+{
+    const __int128 target = static_cast<__int128>(now) * voice_clock_hz;
+    if (target < c.next_frame) return;
+    const __int128 length = frame_length(c);
+    const __int128 frames = (target - c.next_frame) / length + 1;
+    c.next_frame += frames * length;
+    for (__int128 left = frames; left > 0;) {
+        const auto n = static_cast<std::uint32_t>(std::min<__int128>(left, 1 << 20));
+        emit_frames(c, n);
+        left -= n;
+    }
+}
+
+// ---- interrupts and timers ----------------------------------------------------------------
+
+int irq_line(const Card& c)
+{
+    if (!(c.mix_control & 0x08)) return -1;  // latches disabled
+    return latch_lines[c.irq_latch & 7];
+}
+
+void raise_card_irq(const Card& c)
+{
+    if (const int line = irq_line(c); line >= 0) raise_irq(line);
+}
+
+void overflow(Card& c, std::size_t t)
+{
+    Timer& timer = c.timers[t];
+    if (!timer.masked) timer.expired = true;
+    const std::uint8_t bit = timer_status_bit[t];
+    if ((c.timer_control & bit) && !(c.irq_status & bit)) {
+        c.irq_status |= bit;
+        raise_card_irq(c);
+    }
+}
+
+void run_timers(Card& c, Time now)
+{
+    for (std::size_t t = 0; t < 2; ++t) {
+        Timer& timer = c.timers[t];
+        while (timer.running && timer.next_overflow <= now) {
+            const Time at = timer.next_overflow;
+            overflow(c, t);
+            timer.next_overflow = at + (256 - timer.count) * timer_tick[t];
+        }
+    }
+}
+
+// Port 9 with index 4: run, stop and mask the timers, or clear their flags.
+void timer_command(Card& c, std::uint8_t value, Time now)
+{
+    if (value & 0x80) {
+        for (Timer& t : c.timers) t.expired = false;
+        return;
+    }
+    c.timers[0].masked = (value & 0x40) != 0;
+    c.timers[1].masked = (value & 0x20) != 0;
+    for (std::size_t t = 0; t < 2; ++t) {
+        Timer& timer = c.timers[t];
+        const bool run = (value & (1u << t)) != 0;
+        if (run && !timer.running) timer.next_overflow = now + (256 - timer.count) * timer_tick[t];
+        if (!run) timer.next_overflow = never;
+        timer.running = run;
+    }
+}
+
+void write_timer_control(Card& c, std::uint8_t value)
+{
+    c.timer_control = value;
+    for (const std::uint8_t bit : timer_status_bit)
+        if (!(value & bit)) c.irq_status &= static_cast<std::uint8_t>(~bit);
+}
+
+void reset_chip(Card& c)
+{
+    for (Voice& v : c.voices) {
+        v.control = ctl_stopped;
+        v.ramp_control = ctl_stopped;
+        v.volume = 0;
+        v.pan = 7;
+    }
+    c.irq_status = 0;
+    c.timer_control = 0;
+    c.dma_control = 0;
+    c.sampling_control = 0;
+    for (Timer& t : c.timers) t = Timer{};
+}
+
+// ---- registers ------------------------------------------------------------------------------
+
+void write_register(Card& c, std::uint8_t reg, std::uint16_t word)
+{
+    const auto byte = static_cast<std::uint8_t>(is_16bit_register(reg) ? word : word >> 8);
+    Voice& v = selected_voice(c);
+    switch (reg) {
+    case 0x00: v.control = byte & 0x7F; break;
+    case 0x01: v.frequency = word; break;
+    case 0x02: v.loop_start = with_high(v.loop_start, word); break;
+    case 0x03: v.loop_start = with_low(v.loop_start, word); break;
+    case 0x04: v.end = with_high(v.end, word); break;
+    case 0x05: v.end = with_low(v.end, word); break;
+    case 0x06: v.ramp_rate = byte; break;
+    case 0x07: v.ramp_start = byte; break;
+    case 0x08: v.ramp_end = byte; break;
+    case 0x09: v.volume = static_cast<std::uint16_t>(word >> 4); break;
+    case 0x0A: v.position = with_high(v.position, word); break;
+    case 0x0B: v.position = with_low(v.position, word); break;
+    case 0x0C: v.pan = byte & 0x0F; break;
+    case 0x0D:
+        v.ramp_control = byte & 0x7F;
+        v.ramp_wait = 0;
+        break;
+    case 0x0E: c.active_voices = byte; break;
+    case 0x41: c.dma_control = byte; break;
+    case 0x42: c.dma_address = word; break;
+    case 0x43: c.dram_address = (c.dram_address & 0xF0000) | word; break;
+    case 0x44: c.dram_address = (c.dram_address & 0xFFFF) | (static_cast<std::uint32_t>(byte & 0x0F) << 16); break;
+    case 0x45: write_timer_control(c, byte); break;
+    case 0x46: c.timers[0].count = byte; break;
+    case 0x47: c.timers[1].count = byte; break;
+    case 0x48: c.sampling_rate = byte; break;
+    case 0x49: c.sampling_control = byte; break;
+    case 0x4C:
+        if (!(byte & 1)) reset_chip(c);
+        c.reset = byte & 0x07;
+        break;
+    default: break;
+    }
+}
+
+std::uint16_t read_register(Card& c, std::uint8_t reg)
+{
+    const Voice& v = selected_voice(c);
+    auto high_of = [](std::uint32_t a) { return static_cast<std::uint16_t>(a >> 16); };
+    auto low_of = [](std::uint32_t a) { return static_cast<std::uint16_t>(a); };
+    switch (reg) {
+    case 0x80: return v.control;
+    case 0x81: return v.frequency;
+    case 0x82: return high_of(v.loop_start);
+    case 0x83: return low_of(v.loop_start);
+    case 0x84: return high_of(v.end);
+    case 0x85: return low_of(v.end);
+    case 0x86: return v.ramp_rate;
+    case 0x87: return v.ramp_start;
+    case 0x88: return v.ramp_end;
+    case 0x89: return static_cast<std::uint16_t>(v.volume << 4);
+    case 0x8A: return high_of(v.position);
+    case 0x8B: return low_of(v.position);
+    case 0x8C: return v.pan;
+    case 0x8D: return v.ramp_control;
+    case 0x8E: return c.active_voices;
+    case 0x8F: return 0xE0;  // no wave or ramp interrupt pending
+    case 0x41: return c.dma_control;
+    case 0x42: return c.dma_address;
+    case 0x43: return static_cast<std::uint16_t>(c.dram_address);
+    case 0x44: return static_cast<std::uint16_t>(c.dram_address >> 16);
+    case 0x45: return c.timer_control;
+    case 0x46: return c.timers[0].count;
+    case 0x47: return c.timers[1].count;
+    case 0x48: return c.sampling_rate;
+    case 0x49: return c.sampling_control;
+    case 0x4C: return c.reset;
+    default: return 0xFFFF;
+    }
+}
+
+// ---- ports ----------------------------------------------------------------------------------
+
+std::uint16_t offset_of(const Card& c, std::uint16_t port) { return static_cast<std::uint16_t>(port - c.base); }
+
+void bring_to(Card& c, Time now)
+{
+    render_to(c, now);
+    run_timers(c, now);
+}
+
+void write_byte(Card& c, std::uint16_t offset, std::uint8_t value, Time now)
+{
+    switch (offset) {
+    case port_mix_control: c.mix_control = value; break;
+    case port_timer_control: c.timer_port_index = value; break;
+    case port_timer_data:
+        if (c.timer_port_index == 4) timer_command(c, value, now);
+        break;
+    case port_irq_dma_latch:
+        if (c.register_control == 0) (c.mix_control & 0x40 ? c.irq_latch : c.dma_latch) = value;
+        break;  // register control 5: clears the card's interrupt, which is edge-raised here
+    case port_register_control: c.register_control = value; break;
+    case port_voice_select: c.voice_select = value; break;
+    case port_register_select: c.register_select = value; break;
+    case port_data_low: c.data_low = value; break;
+    case port_data_high: {
+        const std::uint8_t reg = c.register_select;
+        const auto word = static_cast<std::uint16_t>(value << 8 | (is_16bit_register(reg) ? c.data_low : 0));
+        write_register(c, reg, word);
+        break;
+    }
+    case port_dram: c.dram[c.dram_address & dram_mask] = value; break;
+    default: break;
+    }
+}
+
+std::uint8_t read_byte(Card& c, std::uint16_t offset)
+{
+    switch (offset) {
+    case port_irq_status: return c.irq_status;
+    case port_timer_control: {
+        const bool t1 = c.timers[0].expired, t2 = c.timers[1].expired;
+        return static_cast<std::uint8_t>((t1 || t2 ? 0x80 : 0) | (t1 ? 0x40 : 0) | (t2 ? 0x20 : 0));
+    }
+    case port_voice_select: return c.voice_select;
+    case port_register_select: return c.register_select;
+    case port_data_low: return static_cast<std::uint8_t>(read_register(c, c.register_select));
+    case port_data_high: {
+        const std::uint16_t value = read_register(c, c.register_select);
+        return static_cast<std::uint8_t>(is_16bit_register(c.register_select) ? value >> 8 : value);
+    }
+    case port_dram: return c.dram[c.dram_address & dram_mask];
+    default: return 0xFF;
+    }
+}
+
+}  // namespace
+}  // namespace gf1_detail
+
+using namespace gf1_detail;
+
+void gf1_install(std::uint16_t base_port)
+{
+    Card& c = card();
+    c = Card{};
+    c.installed = true;
+    c.base = base_port;
+    c.dram.assign(dram_size, 0);
+    c.next_frame = static_cast<__int128>(machine().now) * voice_clock_hz;
+}
+
+void gf1_uninstall() { card() = Card{}; }
+
+bool gf1_installed() { return card().installed; }
+
+bool gf1_handles(std::uint16_t port)
+{
+    const Card& c = card();
+    if (!c.installed) return false;
+    const std::uint16_t offset = offset_of(c, port);
+    return offset <= 0x0F || (offset >= 0x100 && offset <= 0x107);
+}
+
+std::uint8_t gf1_read(std::uint16_t port, Time now)
+{
+    Card& c = card();
+    bring_to(c, now);
+    return read_byte(c, offset_of(c, port));
+}
+
+std::uint16_t gf1_read_word(std::uint16_t port, Time now)
+{
+    Card& c = card();
+    bring_to(c, now);
+    const std::uint16_t offset = offset_of(c, port);
+    if (offset == port_data_low) {
+        const std::uint16_t value = read_register(c, c.register_select);
+        return is_16bit_register(c.register_select) ? value : static_cast<std::uint16_t>(value << 8);
+    }
+    return static_cast<std::uint16_t>(read_byte(c, offset) | read_byte(c, static_cast<std::uint16_t>(offset + 1)) << 8);
+}
+
+void gf1_write(std::uint16_t port, std::uint8_t value, Time now)
+{
+    Card& c = card();
+    bring_to(c, now);
+    write_byte(c, offset_of(c, port), value, now);
+}
+
+void gf1_write_word(std::uint16_t port, std::uint16_t value, Time now)
+{
+    Card& c = card();
+    bring_to(c, now);
+    const std::uint16_t offset = offset_of(c, port);
+    if (offset == port_data_low) {
+        // The high byte lands at 105h: an 8-bit register takes it.
+        c.data_low = static_cast<std::uint8_t>(value);
+        write_register(c, c.register_select, value);
+        return;
+    }
+    write_byte(c, offset, static_cast<std::uint8_t>(value), now);
+    write_byte(c, static_cast<std::uint16_t>(offset + 1), static_cast<std::uint8_t>(value >> 8), now);
+}
+
+Time gf1_next_event()
+{
+    const Card& c = card();
+    if (!c.installed || irq_line(c) < 0) return never;
+    Time next = never;
+    for (std::size_t t = 0; t < 2; ++t) {
+        const std::uint8_t bit = timer_status_bit[t];
+        if (c.timers[t].running && (c.timer_control & bit) && !(c.irq_status & bit))
+            next = std::min(next, c.timers[t].next_overflow);
+    }
+    return next;
+}
+
+void gf1_on_event(Time now) { bring_to(card(), now); }
+
+void gf1_render_to(Time now)
+{
+    Card& c = card();
+    if (c.installed) render_to(c, now);
+}
+
+void gf1_take_output(std::vector<std::int16_t>& out)
+{
+    Card& c = card();
+    out.insert(out.end(), c.output.begin(), c.output.end());
+    c.output.clear();
+}
+
+std::uint32_t gf1_rate_numerator() { return voice_clock_hz; }
+std::uint32_t gf1_rate_denominator() { return static_cast<std::uint32_t>(running_voice_count(card())); }
 
 }  // namespace pc

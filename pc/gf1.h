@@ -11,6 +11,8 @@ namespace pc {
 
 // Fits a card at base_port: ports base+0..base+0Fh and base+100h..base+107h.
 void gf1_install(std::uint16_t base_port);
+// Takes the card out again (a machine without one).
+void gf1_uninstall();
 bool gf1_installed();
 bool gf1_handles(std::uint16_t port);
 

@@ -1,0 +1,191 @@
+// The card's voices frame by frame: sample fetch with linear interpolation, the
+// logarithmic volume with its ramps and pan, and the position's loop and end handling.
+#include <algorithm>
+
+#include "pc/gf1_state.h"
+
+namespace pc::gf1_detail {
+namespace {
+
+// Gain of a 12-bit volume index, scaled by 2^24: exponent in bits 11..8, mantissa in
+// bits 7..0, (256 + m) x 2^e. Index 0 is silence.
+constexpr std::array<std::uint32_t, 4096> gain_table = [] {
+    std::array<std::uint32_t, 4096> t{};
+    for (std::uint32_t i = 1; i < t.size(); ++i) t[i] = (256 + (i & 255)) << (i >> 8);
+    return t;
+}();
+
+// How far the pan position p lowers the right side's volume index; the left side is
+// lowered by the entry for 15 - p.
+constexpr std::array<std::uint16_t, 16> pan_attenuation = {4095, 500, 372, 297, 244, 203, 169, 141,
+                                                           116,  94,  72,  57,  41,  26,  13,  0};
+
+struct Gains {
+    std::uint32_t left;
+    std::uint32_t right;
+};
+
+Gains gains_of(const Voice& v)
+{
+    const int volume = v.volume;
+    const int left = std::max(0, volume - pan_attenuation[15 - v.pan]);
+    const int right = std::max(0, volume - pan_attenuation[v.pan]);
+    return {gain_table[static_cast<std::size_t>(left)], gain_table[static_cast<std::size_t>(right)]};
+}
+
+// A 16-bit sample times a gain, with one halving for headroom, rounded.
+std::int32_t scaled(std::int32_t sample, std::uint32_t gain)
+{
+    return static_cast<std::int32_t>((static_cast<std::int64_t>(sample) * gain + (1 << 24)) >> 25);
+}
+
+// 16-bit samples sit at a doubled address inside their 256 KB bank.
+std::uint32_t address_16bit(std::uint32_t a) { return (a & 0xC0000) | ((a & 0x1FFFF) << 1); }
+
+std::int32_t sample_16bit(const std::uint8_t* dram, std::uint32_t a)
+{
+    const std::uint32_t p = address_16bit(a & dram_mask);
+    const auto raw = static_cast<std::uint16_t>(dram[p] | (dram[(p + 1) & dram_mask] << 8));
+    return static_cast<std::int16_t>(raw);
+}
+
+// The sample at a voice's position: linear between the byte there and the next byte in
+// memory, scaled to 16 bits.
+std::int32_t sample_at(const std::uint8_t* dram, const Voice& v)
+{
+    const std::uint32_t a = v.position >> 9;
+    const auto frac = static_cast<std::int32_t>(v.position & 511);
+    if (v.control & ctl_16bit) {
+        const std::int32_t s0 = sample_16bit(dram, a);
+        const std::int32_t s1 = sample_16bit(dram, a + 1);
+        return s0 + (((s1 - s0) * frac) >> 9);
+    }
+    const std::int32_t s0 = static_cast<std::int8_t>(dram[a & dram_mask]);
+    const std::int32_t s1 = static_cast<std::int8_t>(dram[(a + 1) & dram_mask]);
+    return (s0 * 512 + (s1 - s0) * frac) >> 1;
+}
+
+// What happens when the position has passed the end (forward) or the loop start (back).
+void at_boundary(Voice& v, std::int64_t position)
+{
+    const std::int64_t start = v.loop_start, end = v.end;
+    const bool backward = (v.control & ctl_backward) != 0;
+    if (!(v.control & ctl_loop)) {
+        v.control |= ctl_stopped;
+        v.position = static_cast<std::uint32_t>(backward ? start : end);
+        return;
+    }
+    std::int64_t next;
+    if (v.control & ctl_bidirectional) {
+        next = backward ? start + (start - position) : end - (position - end);
+        v.control ^= ctl_backward;
+    } else {
+        next = backward ? end - (start - position) : start + (position - end);
+    }
+    v.position = static_cast<std::uint32_t>(next) & position_mask;
+}
+
+void step_position(Voice& v, std::uint32_t step)
+{
+    if (v.control & ctl_backward) {
+        const std::int64_t next = static_cast<std::int64_t>(v.position) - step;
+        if (next <= static_cast<std::int64_t>(v.loop_start)) at_boundary(v, next);
+        else v.position = static_cast<std::uint32_t>(next);
+    } else {
+        const std::int64_t next = static_cast<std::int64_t>(v.position) + step;
+        if (next >= static_cast<std::int64_t>(v.end)) at_boundary(v, next);
+        else v.position = static_cast<std::uint32_t>(next) & position_mask;
+    }
+}
+
+// One frame of a running ramp; true when the volume changed.
+bool step_ramp(Voice& v)
+{
+    const std::uint32_t period = 1u << (3 * (v.ramp_rate >> 6));  // 1, 8, 64 or 512 frames
+    if (++v.ramp_wait < period) return false;
+    v.ramp_wait = 0;
+    const int step = v.ramp_rate & 0x3F;
+    const int low = v.ramp_start << 4, high = v.ramp_end << 4;
+    const bool down = (v.ramp_control & ctl_backward) != 0;
+    int volume = v.volume + (down ? -step : step);
+    const bool reached = down ? volume <= low : volume >= high;
+    if (reached) {
+        const int bound = down ? low : high;
+        if (!(v.ramp_control & ctl_loop)) {
+            volume = bound;
+            v.ramp_control |= ctl_stopped;
+        } else if (v.ramp_control & ctl_bidirectional) {
+            volume = bound;
+            v.ramp_control ^= ctl_backward;
+        } else {
+            volume = down ? high : low;
+        }
+    }
+    v.volume = static_cast<std::uint16_t>(std::clamp(volume, 0, 4095));
+    return true;
+}
+
+void ramp_only(Voice& v, std::uint32_t frames)
+{
+    for (std::uint32_t i = 0; i < frames && v.ramping(); ++i) step_ramp(v);
+}
+
+// Frames of a forward 8-bit voice, without a ramp, that cross no boundary: the loop that
+// carries nearly all of the work.
+void mix_plain_run(const std::uint8_t* dram, Voice& v, std::int32_t* mix, std::uint32_t frames, Gains g)
+{
+    std::uint32_t position = v.position;
+    const std::uint32_t step = v.frequency >> 1;
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        const std::uint32_t a = position >> 9;
+        const auto frac = static_cast<std::int32_t>(position & 511);
+        const std::int32_t s0 = static_cast<std::int8_t>(dram[a & dram_mask]);
+        const std::int32_t s1 = static_cast<std::int8_t>(dram[(a + 1) & dram_mask]);
+        const std::int32_t s = (s0 * 512 + (s1 - s0) * frac) >> 1;
+        mix[2 * i] += scaled(s, g.left);
+        mix[2 * i + 1] += scaled(s, g.right);
+        position += step;
+    }
+    v.position = position;
+}
+
+void mix_voice(const std::uint8_t* dram, Voice& v, std::int32_t* mix, std::uint32_t frames)
+{
+    const std::uint32_t step = v.frequency >> 1;
+    std::uint32_t i = 0;
+    Gains g = gains_of(v);
+    while (i < frames) {
+        if (!v.playing()) {
+            ramp_only(v, frames - i);
+            return;
+        }
+        const bool plain = !v.ramping() && !(v.control & (ctl_backward | ctl_16bit)) && v.position < v.end;
+        if (plain && step > 0) {
+            // Steps that stay short of the end; the last of them is taken below.
+            const std::uint32_t to_end = (v.end - v.position + step - 1) / step;
+            const std::uint32_t run = std::min(frames - i, to_end - 1);
+            mix_plain_run(dram, v, mix + 2 * i, run, g);
+            i += run;
+            if (i == frames) return;
+        } else if (plain) {
+            mix_plain_run(dram, v, mix + 2 * i, frames - i, g);
+            return;
+        }
+        const std::int32_t s = sample_at(dram, v);
+        mix[2 * i] += scaled(s, g.left);
+        mix[2 * i + 1] += scaled(s, g.right);
+        step_position(v, step);
+        if (v.ramping() && step_ramp(v)) g = gains_of(v);
+        ++i;
+    }
+}
+
+}  // namespace
+
+void mix_voices(Card& c, int voices, std::span<std::int32_t> mix, std::uint32_t frames)
+{
+    const std::uint8_t* dram = c.dram.data();
+    for (int n = 0; n < voices; ++n) mix_voice(dram, c.voices[static_cast<std::size_t>(n)], mix.data(), frames);
+}
+
+}  // namespace pc::gf1_detail
