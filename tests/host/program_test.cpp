@@ -1,0 +1,150 @@
+// The program as a user runs it: a process started from a folder holding the show's files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "tests/support/machine_fixture.h"
+
+namespace {
+
+// A folder with the show's two files (when the generator has made them) to run it from.
+std::string show_folder()
+{
+    const std::string dir = make_temp_dir();
+    for (const char* name : {"vompa.mod", "chin"}) {
+        std::ifstream in(std::string(VOMPA_SOURCE_DIR) + "/data/" + name, std::ios::binary);
+        if (in) std::ofstream(dir + "/" + name, std::ios::binary) << in.rdbuf();
+    }
+    return dir;
+}
+
+struct ShowRun {
+    int status;
+    std::string out;
+};
+
+ShowRun run_show(const std::string& dir, const std::string& arguments, const std::string& environment = "")
+{
+    ShowRun r;
+    r.status = run_command("cd " + dir + " && env -u ULTRASND " + environment + " " VOMPA_BINARY " " + arguments +
+                               " 2>" + dir + "/stderr.txt",
+                           r.out);
+    return r;
+}
+
+TEST(Program, WithoutTheCardVariableItSaysSoAndEndsCleanlyOnEsc)
+{
+    const std::string dir = show_folder();
+    const ShowRun r = run_show(dir, "--headless --esc-at-frame 300 --trace t.txt");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "GUS environment variable was not found!\r\nklov [.]oooo");
+    std::ifstream trace(dir + "/t.txt");
+    const std::regex line_format(R"((\d+) (\d+) (\d+) (\d+) ([0-9a-f]{8}) ([0-9a-f]{8}))");
+    std::string line;
+    std::int64_t expected = 1;
+    while (std::getline(trace, line)) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, line_format)) << line;
+        ASSERT_EQ(std::stoll(m[1]), expected++);
+    }
+    EXPECT_EQ(expected, 301) << "a line for every retrace up to 300";
+}
+
+TEST(Program, VirtualTimeGivesTheSameTraceEveryRun)
+{
+    const std::string dir = show_folder();
+    ASSERT_EQ(run_show(dir, "--headless --esc-at-frame 400 --trace a.txt", "ULTRASND=240,1,1,5").status, 0);
+    ASSERT_EQ(run_show(dir, "--headless --esc-at-frame 400 --trace b.txt", "ULTRASND=240,1,1,5").status, 0);
+    const std::string a = read_file(dir + "/a.txt");
+    EXPECT_GT(a.size(), 400u * 20);
+    EXPECT_EQ(a, read_file(dir + "/b.txt"));
+}
+
+TEST(Program, FrameLimitStopsTheRunWithStatusThree)
+{
+    const std::string dir = show_folder();
+    const ShowRun r = run_show(dir, "--headless --max-frames 50");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(read_file(dir + "/stderr.txt").find("stopped at frame 50"), std::string::npos);
+}
+
+TEST(Program, MistakesOnTheCommandLineAreExplained)
+{
+    const std::string dir = show_folder();
+    for (const char* arguments : {"--frobnicate", "--esc-at-frame", "--esc-at-frame x1", "--screenshot 12",
+                                  "--screenshot 12:", "--record-size 100", "--record a.mkv"}) {
+        const ShowRun r = run_show(dir, arguments);
+        EXPECT_EQ(r.status, 2) << arguments;
+        EXPECT_NE(read_file(dir + "/stderr.txt").find("vompa: "), std::string::npos) << arguments;
+        EXPECT_TRUE(r.out.empty()) << arguments << ": the show did not start";
+    }
+}
+
+// Reads back a PNG written by our encoder (stored deflate blocks): width, height, pixels.
+bool decode_png(const std::string& png, int& width, int& height, std::string& rgb)
+{
+    if (png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return false;
+    auto be32 = [&](std::size_t at) {
+        return (std::uint32_t(std::uint8_t(png[at])) << 24) | (std::uint32_t(std::uint8_t(png[at + 1])) << 16) |
+               (std::uint32_t(std::uint8_t(png[at + 2])) << 8) | std::uint32_t(std::uint8_t(png[at + 3]));
+    };
+    std::string z;
+    for (std::size_t at = 8; at + 8 <= png.size();) {
+        const std::uint32_t length = be32(at);
+        const std::string type = png.substr(at + 4, 4);
+        if (type == "IHDR") {
+            width = static_cast<int>(be32(at + 8));
+            height = static_cast<int>(be32(at + 12));
+        } else if (type == "IDAT") {
+            z += png.substr(at + 8, length);
+        }
+        at += 12 + length;
+    }
+    std::string raw;
+    for (std::size_t at = 2; at + 5 <= z.size();) {
+        const bool last = z[at] & 1;
+        const std::size_t n = std::uint8_t(z[at + 1]) | (std::uint8_t(z[at + 2]) << 8);
+        raw += z.substr(at + 5, n);
+        at += 5 + n;
+        if (last) break;
+    }
+    if (raw.size() != static_cast<std::size_t>(height) * (width * 3 + 1)) return false;
+    rgb.clear();
+    for (int y = 0; y < height; ++y) rgb += raw.substr(static_cast<std::size_t>(y) * (width * 3 + 1) + 1, width * 3);
+    return true;
+}
+
+TEST(Program, ScreenshotsAreTheScreenAsShown)
+{
+    const std::string dir = show_folder();
+    ASSERT_EQ(run_show(dir, "--headless --esc-at-frame 30 --screenshot 20:s.png").status, 0);
+    int width = 0, height = 0;
+    std::string rgb;
+    ASSERT_TRUE(decode_png(read_file(dir + "/s.png"), width, height, rgb));
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 200);
+    // Whatever is on the screen, every pixel is a 6-bit DAC value widened to 8 bits.
+    for (const char c : rgb) {
+        const int v = std::uint8_t(c);
+        ASSERT_EQ(((v * 63 + 127) / 255 * 255 + 31) / 63, v);
+    }
+}
+
+TEST(Program, WindowHostShowsFramesUnderAVirtualDisplay)
+{
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string dir = show_folder();
+    const ShowRun r = run_show(dir, "--esc-at-frame 200 --stats",
+                           "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24'");
+    EXPECT_EQ(r.status, 0);
+    const std::string err = read_file(dir + "/stderr.txt");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(err, m, std::regex(R"(presented (\d+) frames)"))) << err;
+    EXPECT_GE(std::stoi(m[1]), 100) << "the window presented the show's frames";
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// The show run in-process by the headless host, to look at the machine afterwards.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "core/frame_timer.h"
+#include "host/session.h"
+#include "pc/firmware/firmware.h"
+#include "show/show_main.h"
+#include "show/platform.h"
+
+namespace {
+
+TEST(Session, EscEndsTheShowInTextModeWithTheStandardTimer)
+{
+    unsetenv("ULTRASND");
+    HostOptions options;
+    options.esc_at_frame = 300;
+    HostHooks hooks;
+    pc::set_console_output([](std::string_view) {});
+    EXPECT_EQ(run_session(options, pc::TimeMode::virtual_time, hooks), 0);
+    const pc::Machine& m = pc::machine();
+    EXPECT_EQ(m.vga.mode, 0x03);
+    EXPECT_EQ(m.pit.mode, 3);
+    EXPECT_EQ(m.pit.reload, 65536u);
+    EXPECT_EQ(get_irq_handler(0), nullptr) << "the system's timer handler is back";
+    EXPECT_EQ(get_irq_handler(1), nullptr) << "and the keyboard's";
+    EXPECT_EQ(m.pic.master.imr, 0xB8) << "masks as DOS left them";
+    EXPECT_EQ(m.retraces_seen, 300);
+}
+
+TEST(Session, EscDuringStartUpStillFinishesStartUpThenShutsDown)
+{
+    unsetenv("ULTRASND");
+    std::string console;
+    pc::set_console_output([&console](std::string_view text) { console.append(text); });
+    pc::machine_reset(pc::TimeMode::virtual_time);
+    pc::firmware_reset();
+    // Esc goes down at once: the keyboard handler is not even installed yet.
+    pc::queue_key(0, 0x01);
+    pc::queue_key(pc::port_access_cost * 100, 0x81);
+    int status = -1;
+    try {
+        show_main();
+    } catch (const pc::DosExit& e) {
+        status = e.status;
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(console, "GUS environment variable was not found!\r\nklov [.]oooo");
+    EXPECT_EQ(pc::machine().vga.mode, 0x03);
+    EXPECT_EQ(pc::machine().pit.mode, 3) << "the timer was installed and removed";
+    EXPECT_LT(pc::machine().retraces_seen, 10) << "no part of the show ran";
+}
+
+TEST(Session, OutOfMemoryEndsWithTheMessageAndStatusOne)
+{
+    unsetenv("ULTRASND");
+    std::string console;
+    pc::set_console_output([&console](std::string_view text) { console.append(text); });
+    pc::machine_reset(pc::TimeMode::virtual_time);
+    pc::firmware_reset(pc::PoolSizes{1024, 1024 * 1024});  // no room for the transfer buffer
+    try {
+        show_main();
+    } catch (const pc::DosExit& e) {
+        EXPECT_EQ(e.status, 1);
+    }
+    EXPECT_EQ(console, "Couldn't allocate memory for the program!");
+    EXPECT_EQ(pc::machine().vga.mode, 0x03);
+}
+
+}  // namespace
