@@ -105,7 +105,10 @@ void show_main()
     print_progress_mark();
     if (card_present == 1) {
         print_text("\r\nLoading module.. \r\n$");
-        load_module();
+        if (!load_module()) {
+            print_text("Couldn't load vompa.mod!\r\n$");
+            stop_and_leave(1);
+        }
         start_music();
         music_started = true;
         reset_channels();
