@@ -1,0 +1,99 @@
+// One frame of each of the first two effects, timed one frame per repetition so that the
+// median and the 99th percentile are those of single frames.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "core/fixed_math.h"
+#include "core/textures.h"
+#include "effects/landscape.h"
+#include "effects/prism.h"
+
+namespace {
+
+std::vector<std::uint8_t>& bench_texture()
+{
+    static std::vector<std::uint8_t> texture = [] {
+        std::vector<std::uint8_t> t(65536);
+        for (std::size_t i = 0; i < t.size(); ++i) t[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 24);
+        return t;
+    }();
+    return texture;
+}
+
+std::vector<std::uint8_t>& bench_palette()
+{
+    static std::vector<std::uint8_t> palette = [] {
+        std::vector<std::uint8_t> p(768);
+        for (std::size_t i = 0; i < p.size(); ++i) p[i] = static_cast<std::uint8_t>((i * 37) & 63);
+        return p;
+    }();
+    return palette;
+}
+
+double percentile_99(const std::vector<double>& values)
+{
+    std::vector<double> v = values;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, v.size() * 99 / 100)];
+}
+
+void prepare_tables()
+{
+    build_sine_table();
+    texture_a = bench_texture().data();
+    palette_a = bench_palette().data();
+}
+
+// Floor, prism, copy to the screen and clear, as in the frame loop.
+void BM_prism_frame(benchmark::State& state)
+{
+    prepare_tables();
+    std::vector<std::uint8_t> frame(prism::frame_buffer_size), screen(64000);
+    prism::reset_prism_state();
+    prism::prism_depth_offset = -20;
+    for (auto _ : state) {
+        prism::draw_floor(frame.data());
+        prism::draw_prism(frame.data());
+        std::memcpy(screen.data(), frame.data(), 64000);
+        std::memset(frame.data(), 0, 64000);
+        benchmark::DoNotOptimize(screen.data());
+        prism::prism_angle = static_cast<std::uint16_t>(prism::prism_angle + 4);
+        prism::floor_scroll = static_cast<std::uint8_t>(prism::floor_scroll + 5);
+    }
+}
+
+// Copy to the screen, clear, window copy, render and drift, as in the frame loop.
+void BM_landscape_frame(benchmark::State& state)
+{
+    prepare_tables();
+    std::vector<std::uint8_t> table(65536), map(landscape::map_bytes), window(landscape::window_bytes);
+    std::vector<std::uint8_t> frame(landscape::frame_bytes), screen(64000);
+    landscape::build_projection_table(table.data());
+    landscape::build_height_map(map.data(), texture_a, palette_a);
+    for (auto _ : state) {
+        std::memcpy(screen.data(), frame.data(), 64000);
+        std::memset(frame.data(), 0, 64000);
+        landscape::copy_view_window(window.data(), map.data(), landscape::window_row, landscape::window_col);
+        landscape::render_landscape(frame.data(), window.data(), table.data());
+        landscape::advance_drift();
+        benchmark::DoNotOptimize(screen.data());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_prism_frame)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(2000)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("p99", percentile_99);
+BENCHMARK(BM_landscape_frame)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(2000)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("p99", percentile_99);
