@@ -137,24 +137,24 @@ std::vector<double> saw_spectrum(int harmonics, double cutoff, double square_mix
     return amps;
 }
 
-// Bass: 64-sample cycles (C-1 sounds 65 Hz), a filter that closes over the first cycles,
+// Bass: 128-sample cycles (C-1 sounds 33 Hz), a filter that closes over the first cycles,
 // then the last cycle repeats.
 ModuleSample bass()
 {
     std::vector<double> attack;
-    for (int c = 0; c < 14; ++c) {
-        const double cutoff = 3.0 + 11.0 * exponential(-c / 3.5);
-        const std::vector<double> cycle = synth::additive_cycle(64, saw_spectrum(28, cutoff, 0.35));
+    for (int c = 0; c < 10; ++c) {
+        const double cutoff = 5.0 + 14.0 * exponential(-c / 2.5);
+        const std::vector<double> cycle = synth::additive_cycle(128, saw_spectrum(40, cutoff, 0.35));
         attack.insert(attack.end(), cycle.begin(), cycle.end());
     }
-    const std::vector<double> loop = synth::additive_cycle(64, saw_spectrum(28, 3.0, 0.35));
+    const std::vector<double> loop = synth::additive_cycle(128, saw_spectrum(40, 5.0, 0.35));
     return looped("bass", attack, loop, 118, 60);
 }
 
-// Sub: a near-sine 64-sample cycle (C-1 sounds 65 Hz) with a little second harmonic.
+// Sub: a near-sine 128-sample cycle (C-1 sounds 33 Hz) with a little second and third harmonic.
 ModuleSample sub_bass()
 {
-    const std::vector<double> cycle = synth::additive_cycle(64, {1.0, 0.18, 0.05});
+    const std::vector<double> cycle = synth::additive_cycle(128, {1.0, 0.35, 0.12});
     return looped("sub", {}, cycle, 120, 60);
 }
 
@@ -320,8 +320,8 @@ std::vector<Instrument> make_instruments()
     list.push_back({"oh", one_shot("open hat", cymbal(0.40, 0.12, 0x0BE7u, 5000.0), 110, 36)});      // 4  B-3
     list.push_back({"cr", one_shot("crash", cymbal(1.10, 0.45, 0xC2A5Fu, 3000.0), 116, 44)});      // 5  B-3
     list.push_back({"tm", one_shot("tom", tom(), 120, 54)});                             // 6  C-3
-    list.push_back({"bs", bass()});                                                      // 7  C-1 = 65 Hz
-    list.push_back({"sb", sub_bass()});                                                  // 8  C-1 = 65 Hz
+    list.push_back({"bs", bass()});                                                      // 7  C-1 = 33 Hz
+    list.push_back({"sb", sub_bass()});                                                  // 8  C-1 = 33 Hz
     list.push_back({"ld", lead()});                                                      // 9  C-2 = 261 Hz
     list.push_back({"ch", chip()});                                                      // 10 C-2 = 261 Hz
     list.push_back({"pm", pad("pad minor", 152)});                                       // 11 C-3 = C minor

@@ -236,7 +236,7 @@ end
 
 pattern interlude      # Dm F E: piano, sub and swung hats, no kick
 ch0: *hats_swing | *hats_swing | *hats_swing
-ch1: *sub_long-7 | *sub_long-4 | *sub_fade-5
+ch1: *sub_long+5 | *sub_long-4 | *sub_fade-5
 ch2: *piano_m-7 | *piano_j-4 | *piano_j-5
 ch3: *swell_m-7 | *swell_j-4 | *swell_j-5
 rows 48
@@ -361,7 +361,7 @@ end
 
 pattern calm_b         # Dm Am, the hook's first bar sung low
 ch0: *hats8 | *hats_swing
-ch1: *sub_long-7 | *sub_long
+ch1: *sub_long+5 | *sub_long
 ch2: *hook_low-7 | *hook_low
 ch3: *arp_m7-7 | *arp_m7
 rows 32
