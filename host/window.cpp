@@ -50,6 +50,9 @@ struct Window {
 
     bool open()
     {
+        // The picture is drawn in software; present it through the window system's own
+        // shared-memory framebuffer rather than through a 3D renderer.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         window = SDL_CreateWindow("vompa", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
                                   SDL_WINDOW_RESIZABLE);
         return window != nullptr;
@@ -82,7 +85,14 @@ struct Window {
         const SDL_Rect target = picture_rect(surface->w, surface->h);
         if (target.w < 1 || target.h < 1) return;
         scaler.configure(target.w, target.h);
-        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        // Black bars beside or above and below the picture.
+        const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+        const SDL_Rect bars[] = {{0, 0, target.x, surface->h},
+                                 {target.x + target.w, 0, surface->w - target.x - target.w, surface->h},
+                                 {0, 0, surface->w, target.y},
+                                 {0, target.y + target.h, surface->w, surface->h - target.y - target.h}};
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
         if (surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
             SDL_LockSurface(surface);
             auto* base = static_cast<std::uint32_t*>(surface->pixels);
@@ -242,7 +252,7 @@ int run_window(const HostOptions& options)
     });
 
     long long presented = 0;
-    const auto started = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point first_present, last_present;
     while (!box.show_finished) {
         SDL_Event e;
         if (!SDL_WaitEventTimeout(&e, 100)) continue;
@@ -267,13 +277,14 @@ int run_window(const HostOptions& options)
             continue;
         }
         w.present(box.shown_pixels.data(), box.shown_dac.data());
-        if (options.stats) ++presented;
+        last_present = std::chrono::steady_clock::now();
+        if (presented++ == 0) first_present = last_present;
     }
     machine_thread.join();
-    if (options.stats) {
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (options.stats && presented > 1) {
+        const double seconds = std::chrono::duration<double>(last_present - first_present).count();
         std::fprintf(stderr, "vompa: presented %lld frames in %.3f s (%.3f per second)\n", presented, seconds,
-                     presented / seconds);
+                     static_cast<double>(presented - 1) / seconds);
     }
     return box.status;
 }

@@ -16,7 +16,7 @@ Machine the_machine;
 // not waiting for anything, so they never make the machine idle.
 constexpr int quiet_polls_before_idle = 16;
 // Real time: how close to an event a wait stops sleeping and spins.
-constexpr std::int64_t real_time_spin_ns = 250'000;
+constexpr std::int64_t real_time_spin_ns = 50'000;
 // Real time: how far the emulated clock may lag the wall clock before it jumps ahead.
 constexpr Time max_real_time_debt = master_hz / 4;
 
@@ -169,9 +169,9 @@ void idle_until_next_event()
     something_happened();
     if (target == never) return;
     if (m.mode == TimeMode::real_time) {
-        // Sleep to just short of the event, then spin onto it: a sleep can overshoot by
-        // tens of microseconds, longer than some of what the show waits for (a retrace
-        // lasts 64 us), and the loop must see the change while it lasts.
+        // Sleep to just short of the event, then spin onto it. A sleep that overshoots
+        // costs no accuracy (the machine runs exactly to the event and the emulated clock
+        // lags a little, paid back at the next wait), only a little latency.
         const auto wake_ns = static_cast<std::int64_t>(
             (static_cast<__int128>(target) * 1'000'000'000 + master_hz - 1) / master_hz);
         const std::int64_t deadline = m.wall_origin_ns + wake_ns;

@@ -5,7 +5,7 @@
 #   scripts/measure_realtime.sh [path/to/vompa]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-vompa=${1:-$root/build/test/host/vompa}
+vompa=$(realpath "${1:-$root/build/test/host/vompa}")
 dir=$(mktemp -d)
 cp "$root/data/vompa.mod" "$root/data/chin" "$dir/" 2>/dev/null || true
 cd "$dir"
