@@ -1,0 +1,56 @@
+// The player's card routines on a fresh machine, with the card fitted where ULTRASND says
+// and the bus watched.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "music/card.h"
+#include "pc/gf1.h"
+#include "pc/machine.h"
+#include "tests/support/machine_fixture.h"
+
+class CardTest : public testing::Test {
+protected:
+    // Sets the variable (nullptr: none) under `name`, boots, and resets the card globals
+    // to their values before detection.
+    void boot(const char* value, const char* name = "ULTRASND")
+    {
+        unsetenv("ULTRASND");
+        unsetenv("ultrasnd");
+        if (value) setenv(name, value, 1);
+        boot_test_machine();
+        card_present = 0;
+        card_base_port = 0x220;
+        card_irq = 11;
+        last_selected_register = 0x43;
+    }
+    // Boots with the variable, detects, and fits the card at the port it names.
+    void boot_with_card(const char* value)
+    {
+        boot(value);
+        ASSERT_TRUE(detect_sound_card());
+        pc::gf1_install(card_base_port);
+    }
+    // Runs the machine for `seconds` of virtual time.
+    static void run_for(double seconds)
+    {
+        const pc::Time end = pc::machine().now + static_cast<pc::Time>(seconds * static_cast<double>(pc::master_hz));
+        while (pc::machine().now < end) pc::idle_until_next_event();
+    }
+    // When music_interrupt acknowledged the card's timer (45h <- 0), in order.
+    static std::vector<pc::Time> acknowledgements(const std::vector<pc::BusAccess>& bus, std::uint16_t base)
+    {
+        std::vector<pc::Time> times;
+        for (std::size_t i = 1; i < bus.size(); ++i) {
+            const pc::BusAccess& select = bus[i - 1];
+            const pc::BusAccess& data = bus[i];
+            if (select.write && select.port == base + 0x103 && select.value == 0x45 && data.write &&
+                data.port == base + 0x105 && data.value == 0)
+                times.push_back(data.time);
+        }
+        return times;
+    }
+};
