@@ -158,14 +158,23 @@ TEST(WindowDrift, FollowsTheSineOfBothPhases)
     }
 }
 
-TEST(LandscapePart, Runs560FramesAndLeavesThePictureOfTheLastButOnePass)
-{
-    boot_test_machine();
+class LandscapePart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        boot_test_machine();
+        palette[0] = 20;  // colour 0 is forced to black by the part
+        use_tables(texture, palette);
+        escape_pressed.store(0);  // when the tests share one process
+        install_keyboard_handler();
+        install_frame_timer();
+    }
     std::vector<std::uint8_t> texture = make_texture([](int v, int u) { return static_cast<std::uint8_t>((v * 3 + u * 5) & 255); });
     std::vector<std::uint8_t> palette = make_palette();
-    palette[0] = 20;  // colour 0 is forced to black by the part
-    use_tables(texture, palette);
-    install_frame_timer();
+};
+
+TEST_F(LandscapePart, Runs560FramesAndLeavesThePictureOfTheLastButOnePass)
+{
     run_landscape_part();
 
     EXPECT_EQ(frame_count.raw(), 560u);
@@ -184,6 +193,17 @@ TEST(LandscapePart, Runs560FramesAndLeavesThePictureOfTheLastButOnePass)
     landscape::render_landscape(expected.data(), window.data(), landscape::projection_table);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), video_memory));
     EXPECT_GT(std::count_if(expected.begin(), expected.end(), [](std::uint8_t p) { return p != 0; }), 1000);
+}
+
+TEST_F(LandscapePart, EscEndsItWithThePictureLeftOnTheScreen)
+{
+    pc::queue_key(pc::machine().now + 100 * pc::ticks_per_frame, 0x01);
+    run_landscape_part();
+    EXPECT_EQ(escape_pressed.raw(), 1);
+    EXPECT_GE(frame_count.raw(), 99u);
+    EXPECT_LE(frame_count.raw(), 101u);
+    EXPECT_EQ(landscape::window_phase_row, frame_count.raw() * 15);
+    EXPECT_TRUE(std::any_of(video_memory, video_memory + 64000, [](std::uint8_t p) { return p != 0; }));
 }
 
 }  // namespace

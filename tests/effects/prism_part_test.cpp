@@ -81,6 +81,7 @@ protected:
     {
         boot_test_machine();
         use_tables(texture, palette);
+        escape_pressed.store(0);  // when the tests share one process
         install_keyboard_handler();
         install_frame_timer();
     }
@@ -95,9 +96,12 @@ protected:
 TEST_F(PrismPart, RunsUntil128FramesAfterFrame750ThenBlanksTheScreen)
 {
     BusRecorder bus;
+    const std::int64_t retraces_before = pc::machine().retraces_seen;
     run_prism_part();
-    // end_counter climbs by 2 in each of the frames 750 .. 877.
+    // end_counter climbs by 2 in each of the frames 750 .. 877; one more frame passes in
+    // the set-up, before the counters are reset.
     EXPECT_EQ(frame_count.raw(), 877u);
+    EXPECT_EQ(pc::machine().retraces_seen - retraces_before, 878);
     EXPECT_EQ(prism::end_counter, 256u);
     EXPECT_TRUE(prism::part_done);
     EXPECT_EQ(escape_pressed.raw(), 0);
