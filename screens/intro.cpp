@@ -3,7 +3,6 @@
 // spreads the B frames evenly at a share that falls from nearly all to none.
 #include "core/frame_timer.h"
 #include "core/palette.h"
-#include "data/assets.h"
 #include "screens/screens.h"
 #include "show/platform.h"
 #include "show/show_main.h"
@@ -12,12 +11,7 @@
 
 namespace {
 constexpr std::uint32_t picture_bytes = 64000;
-constexpr std::size_t stored_picture_header = 10 + 768;
 }  // namespace
-
-const std::uint8_t* const background_palette = asset_background.data() + 10;
-const std::uint8_t* const background_picture = asset_background.data() + stored_picture_header;
-const std::uint8_t* const overlay_picture = asset_overlay.data() + stored_picture_header;
 
 std::uint16_t dissolve_accumulator = 0;
 std::int32_t dissolve_ratio = 65535;

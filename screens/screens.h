@@ -19,7 +19,8 @@ extern std::int32_t dissolve_ratio;         // low 16 bits: share of frames (of 
 
 // Flicker dissolve of the logo over the background, then the title card.
 void run_intro();
-// The dissolve alone (steps until the ratio runs out or Esc).
+// The dissolve alone: the two pictures composed, then one frame each until the ratio
+// runs out or Esc is seen.
 void run_dissolve();
 
 // ---- Font --------------------------------------------------------------------------------
