@@ -82,14 +82,20 @@ TEST_F(ScreenMachine, TextPagesPutTheBackgroundUpAndTypeForTheirWholeLength)
         std::uint32_t delay;
         std::uint32_t frames;
     };
+    const StoredPicture background = stored_picture(asset_background);
+    const Screen plain(background.pixels, background.pixels + 64000);
     for (const Page& page : {Page{text_page_1, 4, 425}, Page{credits_page, 3, 367}}) {
-        start_observing(nullptr);
+        set_screen(Screen(64000, 0));
+        // No frame is waited for before the picture goes up.
+        bool up_at_first_retrace = false;
+        start_observing([&](std::uint32_t frames) {
+            if (frames == 0) up_at_first_retrace = screen() == plain;
+        });
         type_delay = page.delay;
         show_text_page(page.text);
+        EXPECT_TRUE(up_at_first_retrace);
         EXPECT_EQ(frames_since_start(), page.frames);
-        const StoredPicture background = stored_picture(asset_background);
         EXPECT_TRUE(std::equal(pc::machine().vga.dac.begin(), pc::machine().vga.dac.end(), background.palette));
-        const Screen plain(background.pixels, background.pixels + 64000);
         EXPECT_EQ(screen(), render_expected_text(plain, page.text, std::strlen(reinterpret_cast<const char*>(page.text))));
     }
 }
