@@ -28,7 +28,7 @@ void run_dissolve()
 
     for (;;) {
         wait_frame();
-        const std::uint32_t sum = std::uint32_t{dissolve_accumulator} + (std::uint32_t(dissolve_ratio) & 0xFFFF);
+        const std::uint32_t sum = std::uint32_t{dissolve_accumulator} + (static_cast<std::uint32_t>(dissolve_ratio) & 0xFFFF);
         dissolve_accumulator = static_cast<std::uint16_t>(sum);
         const bool show_b = sum > 0xFFFF;
         std::memcpy(video_memory, show_b ? b : a, picture_bytes);

@@ -1,9 +1,9 @@
 // The intro's overlay: the title "vompa" as a large slanted logotype in golden chrome.
-// Each letter is built from squircles, bars and wedges, sampled 4 x 4 per pixel; its
-// rim is bevelled (shaded by the direction of the nearest edge, lit from the top left),
-// its face carries a chrome gradient with a dark horizon, a dark outline separates
-// overlapping letters, and a drop shadow lies under the whole word. Index 0 is
-// transparent.
+// Each letter is built from squircles, bars and wedges, sampled 4 x 4 per pixel. Its rim
+// is bevelled, shaded by the direction in which its coverage falls off and lit from the
+// top left; its face carries a chrome gradient with a dark horizon; a dark outline
+// separates overlapping letters; glints sit on the rims; the word has depth towards the
+// bottom right and casts a shadow. Index 0 is transparent.
 #include <array>
 #include <functional>
 
@@ -143,7 +143,7 @@ using Field = std::vector<int>;
 
 Field coverage_field(const Mask& coverage)
 {
-    // Running sums along rows, then along columns.
+    // A box sum, separable: along the rows, then along the columns.
     Field rows(pixel_count, 0), field(pixel_count, 0);
     for (int y = 0; y < picture_height; ++y)
         for (int x = 0; x < picture_width; ++x) {
