@@ -102,6 +102,9 @@ end
 phrase bass_off @bs
 . . A-1 ^ | . . A-1 ^ | . . A-1 ^ | . . A-2 ^
 end
+phrase bass_roll @bs     # rolling sixteenths between the kicks of the drops
+. A-1 A-1 A-2 | . A-1 A-1 A-2 | . A-1 A-1 A-2 | . A-1 A-2 A-1
+end
 phrase bass_gallop @bs
 A-1 ^ A-1 A-1 | A-2 ^ A-1 A-1 | A-1 ^ A-1 A-1 | A-2 ^ G-1 A-1
 end
@@ -261,9 +264,9 @@ end
 pattern build_drop     # rows 2-31: the build on E, the voice from row 30; rows 32-33 hold it alone; the drop lands on row 34
 ch0: . . | *S . . . *S . . . *S . . . *S . *S . | *S . *S . *S *S *S *S *S2 *S2 *S2 *S2 *S3 *S3
 ch0: ^ . | *four_crash
-ch1: . . | E-1@bs/C18 . E-1@bs/C1C . E-1@bs/C20 . E-1@bs/C24 . E-1@bs/C28 . E-1@bs/C2C . E-1@bs/C30 . E-1@bs/C34 .
-ch1: E-1@bs/C38 E-1@bs/C38 E-1@bs/C3C E-1@bs/C3C E-1@bs E-1@bs E-1@bs E-1@bs E-2@bs E-2@bs E-2@bs E-2@bs E-2@bs E-2@bs
-ch1: ^ . | *bass_off
+ch1: . . | E-1@bs/C18 . E-1/EA4 . E-1/EA4 . E-1/EA4 . E-1/EA4 . E-1/EA4 . E-1/EA4 . E-1/EA4 .   # same sample: the volume climbs
+ch1: E-1/EA2 E-1/EA2 E-1/EA2 E-1/EA2 E-1/EA2 E-1/EA2 E-2/EA1 E-2 E-2 E-2 E-2 E-2 E-2 E-2
+ch1: ^ . | *bass_roll
 ch2: . . | E-2@pj/C00 /A10 /A10 /A10 /A10 /A10 /A10 /A10 /A10 /A10 /A10 /A10 . . . . | .12
 ch2: C-3@vo . | /F0E . | *stab_m
 ch3: . . | C-1@rs/C04 /104 /104 /104 /A10 /104 /104 /104 /A10 /104 /104 /104 /A10 /104 /104 /104
@@ -274,7 +277,7 @@ end
 
 pattern drop_a         # F C
 ch0: *four | *four
-ch1: *bass_off-4 | *bass_off+3
+ch1: *bass_roll-4 | *bass_roll+3
 ch2: *stab_j-4 | *stab_j+3
 ch3: *hats16 | *hats16
 rows 32
@@ -282,7 +285,7 @@ end
 
 pattern drop_b         # G Am, the voice over the turn
 ch0: *four | *four_fill
-ch1: *bass_off-2 | *bass_gallop
+ch1: *bass_roll-2 | *bass_gallop
 ch2: *stab_j-2 | *vompa . . *vompa_low . .
 ch3: *hats16 | *hats16
 rows 32
@@ -290,7 +293,7 @@ end
 
 pattern drop_c         # F C with the hook's first half over the kick
 ch0: *four_crash | *four
-ch1: *bass_off-4 | *bass_off+3
+ch1: *bass_roll-4 | *bass_roll+3
 ch2: *ha2 *ha3
 ch3: *hats16 | *hats16
 rows 32
@@ -298,7 +301,7 @@ end
 
 pattern drop_d         # G E, then the figure begins to fade
 ch0: *four | *four_fill
-ch1: *bass_off-2 | *bass_gallop-5
+ch1: *bass_roll-2 | *bass_gallop-5
 ch2: *ha4 | *stab_j-5
 ch3: *hats16 | *hats16
 rows 32
@@ -368,7 +371,7 @@ rows 32
 end
 
 pattern calm_c         # F E, rising into the finale
-ch0: *hats8 | . . . . | C-3@tm/C20 . A-2@tm/C28 . | F-2@tm/C30 . D-2@tm/C38 . | *S2 *S2 *S3 *S3
+ch0: *hats8 | . . . . | C-3@tm/C20 /204 A-2@tm/C28 /204 | F-2@tm/C30 /204 D-2@tm/C38 /204 | *S2 *S2 *S3 *S3
 ch1: *sub_long-4 | *sub_fade-5
 ch2: *piano_j-4 | E-2@pj/C10 /A10 /A10 /A10 | /A10 /A10 /A10 /A10 | /A20 /A20 /A20 /A20 | /A20 /A20 /A20 .
 ch3: *arp_m7-4 | C-1@rs/C06 /104 /104 /104 | /A10 /106 /106 /106 | /A20 /108 /108 /108 | /A30 /10A /10A ^
@@ -377,7 +380,7 @@ end
 
 pattern finale_in      # the logo flies in: crash, the voice, half-time
 ch0: *X . . . | . . . . | *K . . . | . . . . | *half
-ch1: A-1@sb .15 | *bass_off-4
+ch1: A-1@sb/E2C /E13 /E13 /E13 | /E13 .11 | *bass_off-4   # the sub winds up to pitch
 ch2: *vompa .10 | *pad_j-4
 ch3: .4 C-3@vo/C18 .11 | *arp_j-4
 rows 32
@@ -392,7 +395,7 @@ end
 
 pattern finale_drop    # four to the floor with the stabs
 ch0: *four_crash | *four | *four | *four_fill
-ch1: *bass_off | *bass_off-4 | *bass_off+3 | *bass_gallop-2
+ch1: *bass_roll | *bass_roll-4 | *bass_roll+3 | *bass_gallop-2
 ch2: *stab_m | *stab_j-4 | *stab_j+3 | *vompa . . *vompa_low . .
 ch3: *hats16 | *hats16 | *hats16 | *hats16
 end
@@ -427,7 +430,7 @@ end
 
 pattern ending         # the last chord, slowing down, then on to the groove again
 ch0: *X . . . | . . . . | . . . . | . . . .
-ch1: A-1@sb . . . | . . . . | /A01 /A01 /A01 /A01 | /A01 /A02 /A02 ^
+ch1: A-1@sb . . . | . . /E22 /E22 | /E24 /E24 /E24 /E24 | /E28 /E28 /E2F ^   # and winds down
 ch2: A-2@pm . . . | . . . . | /A01 /A01 /A01 /A01 | /A01 /A02 /A02 ^
 ch3: *vompa_low /F07 /F08 | /F0A /F0C /F10 /F14 | /F18 /F1F /F06 /B02
 rows 16

@@ -1,0 +1,60 @@
+#include "tests/module/module_player.h"
+
+#include <filesystem>
+
+#include "music/card.h"
+#include "music/player.h"
+#include "music/song_state.h"
+#include "pc/gf1.h"
+#include "show/platform.h"
+#include "tests/module/module_file.h"
+#include "tests/support/machine_fixture.h"
+
+void LoadedModuleTest::SetUp()
+{
+    boot_test_machine();
+    ASSERT_TRUE(low_alloc(transfer_buffer_size, transfer_buffer));  // as start-up gives the file layer
+    pc::gf1_install(base);
+    card_base_port = base;
+    card_irq = 5;
+    folder = make_temp_dir();
+    previous_folder = std::filesystem::current_path().string();
+    std::filesystem::copy_file(committed_module_path(), folder + "/vompa.mod");
+    std::filesystem::current_path(folder);
+}
+
+void LoadedModuleTest::TearDown()
+{
+    std::filesystem::current_path(previous_folder);
+    std::filesystem::remove_all(folder);
+}
+
+bool LoadedModuleTest::load() { return load_module(); }
+
+std::vector<PlayedTick> LoadedModuleTest::play(int count)
+{
+    start_music();
+    set_irq_masked(5, true);  // the test alone drives the interrupts
+    reset_channels();
+    std::vector<PlayedTick> played;
+    std::int64_t now_us = 0;
+    int timer_steps = 256 - 0xC2;  // the count start_music leaves: 50 ticks a second
+    for (int i = 0; i < count; ++i) {
+        BusRecorder bus;
+        music_interrupt();
+        const auto writes = bus.writes();
+        for (std::size_t w = 0; w + 1 < writes.size(); ++w)
+            if (writes[w] == std::pair<std::uint16_t, std::uint16_t>{base + 0x103, 0x47} && writes[w + 1].first == base + 0x105)
+                timer_steps = 256 - writes[w + 1].second;
+        now_us += 320 * timer_steps;
+        played.push_back({now_us, song_position.raw(), song_row.raw()});
+    }
+    return played;
+}
+
+std::uint8_t LoadedModuleTest::peek_card(std::uint32_t address)
+{
+    card_write_register16(0x43, static_cast<std::uint16_t>(address));
+    card_write_register8(0x44, static_cast<std::uint8_t>(address >> 16));
+    return card_in(card_port::dram_data);
+}
