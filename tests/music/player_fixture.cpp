@@ -1,0 +1,180 @@
+#include "tests/music/player_fixture.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "music/card.h"
+#include "music/player.h"
+#include "music/sequencer.h"
+#include "music/song_state.h"
+#include "pc/gf1.h"
+#include "show/platform.h"
+#include "tests/support/machine_fixture.h"
+
+ModuleBuilder::ModuleBuilder() : header(1084, 0), patterns_(1, std::vector<std::uint8_t>(1024, 0))
+{
+    header[950] = 1;
+    header[1080] = 'M';
+    header[1081] = '.';
+    header[1082] = 'K';
+    header[1083] = '.';
+}
+
+ModuleBuilder& ModuleBuilder::song(std::vector<std::uint8_t> orders, std::uint8_t length, std::uint8_t restart)
+{
+    header[950] = length;
+    header[951] = restart;
+    for (std::size_t i = 0; i < 128; ++i) header[952 + i] = i < orders.size() ? orders[i] : 0;
+    return *this;
+}
+
+ModuleBuilder& ModuleBuilder::sample(int number, TestSample s)
+{
+    const std::size_t at = 20 + 30 * static_cast<std::size_t>(number - 1);
+    header[at + 22] = static_cast<std::uint8_t>(s.words >> 8);
+    header[at + 23] = static_cast<std::uint8_t>(s.words);
+    header[at + 24] = s.finetune;
+    header[at + 25] = s.volume;
+    header[at + 26] = static_cast<std::uint8_t>(s.loop_start_words >> 8);
+    header[at + 27] = static_cast<std::uint8_t>(s.loop_start_words);
+    header[at + 28] = static_cast<std::uint8_t>(s.loop_length_words >> 8);
+    header[at + 29] = static_cast<std::uint8_t>(s.loop_length_words);
+    return *this;
+}
+
+ModuleBuilder& ModuleBuilder::cell(int pattern, int row, int channel, std::uint16_t period, std::uint8_t sample,
+                                   std::uint8_t effect, std::uint8_t param)
+{
+    if (patterns_.size() <= static_cast<std::size_t>(pattern)) patterns_.resize(static_cast<std::size_t>(pattern) + 1, std::vector<std::uint8_t>(1024, 0));
+    std::uint8_t* c = &patterns_[static_cast<std::size_t>(pattern)][static_cast<std::size_t>(row * 16 + channel * 4)];
+    c[0] = static_cast<std::uint8_t>((sample & 0xF0) | (period >> 8 & 0x0F));
+    c[1] = static_cast<std::uint8_t>(period);
+    c[2] = static_cast<std::uint8_t>((sample & 0x0F) << 4 | (effect & 0x0F));
+    c[3] = param;
+    return *this;
+}
+
+std::vector<std::uint8_t> ModuleBuilder::bytes() const
+{
+    std::vector<std::uint8_t> file = header;
+    std::size_t stored = 0;
+    for (std::size_t i = 952; i < 1080; ++i) stored = std::max<std::size_t>(stored, header[i] + 1u);
+    for (std::size_t p = 0; p < stored; ++p) {
+        if (p < patterns_.size()) file.insert(file.end(), patterns_[p].begin(), patterns_[p].end());
+        else file.insert(file.end(), 1024, 0);
+    }
+    for (int n = 1; n <= 31; ++n) {
+        const std::size_t at = 20 + 30 * static_cast<std::size_t>(n - 1);
+        const std::uint32_t length = 2u * (header[at + 22] << 8 | header[at + 23]);
+        for (std::uint32_t i = 0; i < length; ++i) file.push_back(sample_byte(n, i));
+    }
+    return file;
+}
+
+std::uint8_t sample_byte(int number, std::uint32_t i) { return static_cast<std::uint8_t>(number * 37 + i * 7 + (i >> 8)); }
+
+void PlayerTest::SetUp()
+{
+    boot_test_machine();
+    ASSERT_TRUE(low_alloc(transfer_buffer_size, transfer_buffer));
+    pc::gf1_install(base);
+    card_base_port = base;
+    // Each test normally runs in a process of its own; when several share one, the player
+    // starts from its initial state all the same.
+    channels = {};
+    song_position.store(0);
+    break_row = 0;
+    card_irq = 5;
+    folder = make_temp_dir();
+    previous_folder = std::filesystem::current_path().string();
+    std::filesystem::current_path(folder);
+}
+
+void PlayerTest::TearDown()
+{
+    std::filesystem::current_path(previous_folder);
+    std::filesystem::remove_all(folder);
+}
+
+void PlayerTest::write_module(const std::vector<std::uint8_t>& file)
+{
+    std::ofstream out(folder + "/vompa.mod", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+}
+
+void PlayerTest::load(const ModuleBuilder& module)
+{
+    write_module(module.bytes());
+    ASSERT_TRUE(load_module());
+}
+
+void PlayerTest::start()
+{
+    start_music();
+    set_irq_masked(5, true);
+    reset_channels();
+}
+
+void PlayerTest::tick() { music_interrupt(); }
+
+void PlayerTest::ticks(int n)
+{
+    for (int i = 0; i < n; ++i) tick();
+}
+
+std::uint8_t PlayerTest::peek_card(std::uint32_t address)
+{
+    card_write_register16(0x43, static_cast<std::uint16_t>(address));
+    card_write_register8(0x44, static_cast<std::uint8_t>(address >> 16));
+    return card_in(card_port::dram_data);
+}
+
+CardWrites& CardWrites::voice(std::uint8_t n)
+{
+    list.emplace_back(base_ + 0x102, n);
+    return *this;
+}
+
+CardWrites& CardWrites::reg8(std::uint8_t r, std::uint8_t value)
+{
+    list.emplace_back(base_ + 0x103, r);
+    list.emplace_back(base_ + 0x105, value);
+    return *this;
+}
+
+CardWrites& CardWrites::reg16(std::uint8_t r, std::uint16_t value)
+{
+    list.emplace_back(base_ + 0x103, r);
+    list.emplace_back(base_ + 0x104, value);
+    return *this;
+}
+
+CardWrites& CardWrites::address(std::uint8_t high_reg, std::uint32_t a)
+{
+    reg16(high_reg, static_cast<std::uint16_t>(a >> 7));
+    return reg16(static_cast<std::uint8_t>(high_reg + 1), static_cast<std::uint16_t>((a & 0x7F) << 9));
+}
+
+CardWrites& CardWrites::ramp(std::uint16_t from, std::uint16_t to)
+{
+    reg8(0x0D, 3);
+    if (from >= to) return reg16(0x07, to).reg16(0x08, from).reg8(0x0D, 0x40);
+    return reg16(0x07, from).reg16(0x08, to).reg8(0x0D, 0x00);
+}
+
+CardWrites& CardWrites::volume(std::uint16_t previous_word, std::uint16_t word)
+{
+    if ((previous_word >> 8) == (word >> 8)) return reg8(0x0D, 3).reg16(0x09, word);
+    return ramp(previous_word, word);
+}
+
+std::vector<std::pair<std::uint16_t, std::uint16_t>>
+voice_port_writes(const std::vector<std::pair<std::uint16_t, std::uint16_t>>& writes, std::uint16_t base)
+{
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> out;
+    for (const auto& w : writes)
+        if (w.first >= base + 0x102 && w.first <= base + 0x107) out.push_back(w);
+    return out;
+}
