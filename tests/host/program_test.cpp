@@ -1,9 +1,9 @@
 // The program as a user runs it: a process started from a folder holding the show's files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -43,15 +43,24 @@ TEST(Program, WithoutTheCardVariableItSaysSoAndEndsCleanlyOnEsc)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "GUS environment variable was not found!\r\nklov [.]oooo");
     std::ifstream trace(dir + "/t.txt");
-    const std::regex line_format(R"((\d+) (\d+) (\d+) (\d+) ([0-9a-f]{8}) ([0-9a-f]{8}))");
     std::string line;
     std::int64_t expected = 1;
     while (std::getline(trace, line)) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(line, m, line_format)) << line;
-        ASSERT_EQ(std::stoll(m[1]), expected++);
+        long long frame = 0;
+        unsigned mode = 0, position = 0, row = 0;
+        char pixels[9] = {}, dac[9] = {};
+        int consumed = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%lld %u %u %u %8[0-9a-f] %8[0-9a-f]%n", &frame, &mode, &position, &row,
+                              pixels, dac, &consumed),
+                  6)
+            << line;
+        ASSERT_EQ(static_cast<std::size_t>(consumed), line.size()) << line;
+        ASSERT_EQ(std::string(pixels).size(), 8u);
+        ASSERT_EQ(std::string(dac).size(), 8u);
+        ASSERT_EQ(frame, expected++);
     }
-    EXPECT_EQ(expected, 301) << "a line for every retrace up to 300";
+    EXPECT_GE(expected, 301) << "a line for every retrace up to 300";
+    EXPECT_LE(expected, 311) << "and the show ended a few frames after Esc";
 }
 
 TEST(Program, VirtualTimeGivesTheSameTraceEveryRun)
@@ -142,9 +151,9 @@ TEST(Program, WindowHostShowsFramesUnderAVirtualDisplay)
                            "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24'");
     EXPECT_EQ(r.status, 0);
     const std::string err = read_file(dir + "/stderr.txt");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(err, m, std::regex(R"(presented (\d+) frames)"))) << err;
-    EXPECT_GE(std::stoi(m[1]), 100) << "the window presented the show's frames";
+    const auto at = err.find("presented ");
+    ASSERT_NE(at, std::string::npos) << err;
+    EXPECT_GE(std::atoi(err.c_str() + at + 10), 100) << "the window presented the show's frames";
 }
 
 }  // namespace

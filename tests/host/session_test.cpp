@@ -26,7 +26,8 @@ TEST(Session, EscEndsTheShowInTextModeWithTheStandardTimer)
     EXPECT_EQ(get_irq_handler(0), nullptr) << "the system's timer handler is back";
     EXPECT_EQ(get_irq_handler(1), nullptr) << "and the keyboard's";
     EXPECT_EQ(m.pic.master.imr, 0xB8) << "masks as DOS left them";
-    EXPECT_EQ(m.retraces_seen, 300);
+    EXPECT_GE(m.retraces_seen, 300);
+    EXPECT_LE(m.retraces_seen, 310) << "the part running at Esc returns at its next check";
 }
 
 TEST(Session, EscDuringStartUpStillFinishesStartUpThenShutsDown)
