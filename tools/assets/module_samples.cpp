@@ -257,7 +257,7 @@ std::vector<double> voice()
     std::vector<double> out(n);
     synth::Noise noise(0x5EED5u);
     synth::Resonator r1, r2, r3, nasal;
-    double phase = 0.0, f1 = 300, f2 = 1100, f3 = 2400, loud = 0.0, hiss = 0.0;
+    double phase = 0.0, f1 = 300, f2 = 1100, f3 = 2400, loud = 0.0, hiss = 0.0, previous_flow = 0.0, nasality = 0.0;
     nasal.set(250.0, 80.0, rate_c3);
     for (std::size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / rate_c3;
@@ -278,11 +278,16 @@ std::vector<double> voice()
         }
         const double pitch = t < 0.33 ? 150.0 - 20.0 * t : 190.0 - 90.0 * (t - 0.33);
         phase += pitch / rate_c3;
+        // The glottis opens slowly and shuts sharply; the change of that flow, with its kick
+        // at each closure, is a source with even harmonics up to the upper formants.
         const double frac = phase - std::floor(phase);
-        const double glottal = frac < 0.4 ? sine_turns(frac / 0.8) : -0.3 * sine_turns((frac - 0.4) / 1.2);
-        const double src = loud * glottal + hiss * noise.next() * 0.3;
-        double y = 1.0 * r1.process(src) + 0.6 * r2.process(src) + 0.3 * r3.process(src);
-        if (s == 2) y = 0.5 * y + 1.2 * nasal.process(src);
+        const double open = frac < 0.45 ? sine_turns(frac / 1.8) : (frac < 0.6 ? (0.6 - frac) / 0.15 : 0.0);
+        const double flow = open * open;
+        const double src = loud * (flow - previous_flow) * 12.0 + hiss * noise.next() * 0.5;
+        previous_flow = flow;
+        nasality += ((s == 2 ? 1.0 : 0.0) - nasality) * 0.004;
+        const double mouth = 1.0 * r1.process(src) + 0.8 * r2.process(src) + 0.5 * r3.process(src);
+        const double y = (1.0 - 0.7 * nasality) * mouth + nasality * 1.2 * nasal.process(src);
         const double fade = t > 0.55 ? (0.62 - t) / 0.07 : 1.0;
         out[i] = y * fade;
     }

@@ -56,9 +56,13 @@ void OnePole::set(double cutoff_hz, double rate)
 void Resonator::set(double centre_hz, double bandwidth_hz, double rate)
 {
     const double r = exponential(-pi * bandwidth_hz / rate);
-    b1_ = 2.0 * r * sine_turns(centre_hz / rate + 0.25);  // 2 r cos(w)
+    const double w = centre_hz / rate;  // in turns
+    b1_ = 2.0 * r * sine_turns(w + 0.25);  // 2 r cos(w)
     b2_ = -r * r;
-    gain_ = 1.0 - r;
+    // unit gain at the centre: the gain is |1 - b1 e^-jw - b2 e^-2jw|
+    const double re = 1.0 - b1_ * sine_turns(w + 0.25) - b2_ * sine_turns(2.0 * w + 0.25);
+    const double im = b1_ * sine_turns(w) + b2_ * sine_turns(2.0 * w);
+    gain_ = std::sqrt(re * re + im * im);
 }
 
 double Resonator::process(double x)

@@ -33,7 +33,7 @@ private:
     double a_ = 1.0, y_ = 0.0;
 };
 
-// Two-pole resonator (band-pass) for formants and tuned noise.
+// Two-pole resonator (band-pass, unit gain at its centre) for formants and tuned noise.
 class Resonator {
 public:
     void set(double centre_hz, double bandwidth_hz, double rate);
