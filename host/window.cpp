@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/recorder_screenshot.h"
 #include "host/scancodes.h"
 #include "host/sharp_scaler.h"
 #include "host/session.h"
@@ -183,6 +184,18 @@ void wake_window_thread()
     SDL_PushEvent(&e);
 }
 
+// F12: the picture last presented, as a 1600 x 1200 PNG in the current folder. The shown
+// copy belongs to the window thread, which is the one handling events.
+void save_shown_screen(const Mailbox& box)
+{
+    ScreenRgb rgb;
+    screen_rgb(box.shown_pixels.data(), box.shown_dac.data(), rgb);
+    const std::string name = recording::save_screenshot(rgb);
+    if (name.empty()) std::fprintf(stderr, "vompa: could not save a screenshot in the current folder\n");
+    else std::printf("vompa: saved the screen as %s\n", name.c_str());
+    std::fflush(stdout);
+}
+
 // The window thread's handling of one event.
 void handle_event(const SDL_Event& e, Window& w, Mailbox& box)
 {
@@ -196,6 +209,10 @@ void handle_event(const SDL_Event& e, Window& w, Mailbox& box)
         const SDL_Keycode key = e.key.keysym.sym;
         if (down && (key == SDLK_F11 || (key == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
             if (w.window) w.toggle_fullscreen();
+            return;
+        }
+        if (key == SDLK_F12) {
+            if (down && !e.key.repeat) save_shown_screen(box);
             return;
         }
         if (e.key.repeat) return;
