@@ -143,11 +143,11 @@ ModuleSample bass()
 {
     std::vector<double> attack;
     for (int c = 0; c < 10; ++c) {
-        const double cutoff = 5.0 + 14.0 * exponential(-c / 2.5);
-        const std::vector<double> cycle = synth::additive_cycle(128, saw_spectrum(40, cutoff, 0.35));
+        const double cutoff = 8.0 + 18.0 * exponential(-c / 2.5);
+        const std::vector<double> cycle = synth::additive_cycle(128, saw_spectrum(48, cutoff, 0.35));
         attack.insert(attack.end(), cycle.begin(), cycle.end());
     }
-    const std::vector<double> loop = synth::additive_cycle(128, saw_spectrum(40, 5.0, 0.35));
+    const std::vector<double> loop = synth::additive_cycle(128, saw_spectrum(48, 8.0, 0.35));
     return looped("bass", attack, loop, 118, 60);
 }
 
