@@ -1,0 +1,23 @@
+// The two triangle fillers. Both draw into target_frame_buffer and take packed vertices:
+// x (signed 16-bit) in the upper half, y (signed 16-bit) in the lower half.
+#pragma once
+
+#include <cstdint>
+
+extern std::uint8_t* target_frame_buffer;
+extern std::uint8_t* env_texture;  // 64 KB aligned, 256 bytes a row; rows/columns 0..127 read
+
+// ---- Flat filler: rows 1..200 (row 200 lies in the spare bytes after the frame) ---------
+enum class SpanMode { solid, blend };
+extern SpanMode span_mode;
+// 64 KB aligned; entry colour * 256 + pixel is the blended pixel.
+extern std::uint8_t* span_blend_table;
+
+void fill_flat_triangle(std::uint32_t p0, std::uint32_t p1, std::uint32_t p2, std::uint8_t colour);
+
+// ---- Texture filler: rows 0..199, texels of env_texture, wrapping every 128 -------------
+struct TexturedCorner {
+    std::uint32_t packed;
+    std::uint16_t u, v;  // unsigned 8.8 texel positions
+};
+void fill_textured_triangle(TexturedCorner a, TexturedCorner b, TexturedCorner c);

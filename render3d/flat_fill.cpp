@@ -1,0 +1,123 @@
+// The flat filler walks each edge as one 16.16 number whose integer part is the linear
+// frame offset x + 320 * row (modulo 65536): one addition per row moves both column and
+// row. A packed vertex doubles as such a number, its y word acting as a tiny fraction.
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "render3d/fillers.h"
+
+SpanMode span_mode = SpanMode::solid;
+std::uint8_t* span_blend_table = nullptr;
+
+namespace {
+
+constexpr std::uint32_t row_step = 320u << 16;
+constexpr std::uint32_t screen_right = 320u << 16;
+// The frame's block ends 1404 bytes past the frame: no span may reach beyond that.
+constexpr std::uint32_t block_end = 64000 + 1404;
+
+std::int16_t y_of(std::uint32_t p) { return static_cast<std::int16_t>(p & 0xFFFF); }
+
+std::int32_t slope(std::uint32_t from, std::uint32_t to, std::uint16_t dy)
+{
+    return static_cast<std::int32_t>(to - from) / static_cast<std::int32_t>(dy);
+}
+
+struct Edges {
+    std::uint32_t left, right;
+    std::uint32_t left_slope, right_slope;
+
+    // Moves both edges down to row 1 from `row`, when that lies above it.
+    void clip_top(int& row)
+    {
+        if (row >= 1) return;
+        const auto skip = static_cast<std::uint32_t>(1 - row);
+        left += skip * left_slope;
+        right += skip * right_slope;
+        row = 1;
+    }
+};
+
+void solid_run(std::uint32_t from, std::uint32_t to, std::uint8_t colour)
+{
+    if (to > block_end) to = block_end;
+    if (to > from) std::memset(target_frame_buffer + from, colour, to - from);
+}
+
+void draw_spans(Edges& e, int rows, int first_row, bool clip, std::uint8_t colour)
+{
+    std::uint16_t o = static_cast<std::uint16_t>(320 * first_row);
+    const bool blend = span_mode == SpanMode::blend;
+    for (int n = 0; n < rows; ++n) {
+        std::uint32_t l = e.left >> 16, r = e.right >> 16;
+        if (!clip) {
+            solid_run(l, r, colour);
+        } else if (l < o + 320u) {
+            if (l < o) l = o;
+            if (r < o) r = o;
+            if (r >= o + 320u) r = o + 320u;
+            if (!blend) {
+                solid_run(l, r, colour);
+            } else {
+                const std::uint8_t* row_table = span_blend_table + colour * 256u;
+                for (std::uint32_t k = l; k < r; ++k) target_frame_buffer[k] = row_table[target_frame_buffer[k]];
+            }
+        }
+        e.left += e.left_slope + row_step;
+        e.right += e.right_slope + row_step;
+        o = static_cast<std::uint16_t>(o + 320);
+    }
+}
+
+}  // namespace
+
+void fill_flat_triangle(std::uint32_t pa, std::uint32_t pb, std::uint32_t pc, std::uint8_t colour)
+{
+    const int outside = (pa > screen_right) + (pb > screen_right) + (pc > screen_right);
+    if (outside == 3) return;
+    const bool clip = outside != 0 || span_mode == SpanMode::blend;
+
+    if (!(y_of(pa) < y_of(pb))) std::swap(pa, pb);
+    if (!(y_of(pb) < y_of(pc))) std::swap(pb, pc);
+    if (!(y_of(pa) < y_of(pb))) std::swap(pa, pb);
+    int ya = y_of(pa), yb = y_of(pb), yc = y_of(pc);
+    if (ya > 201 || yc < 1) return;
+
+    const auto dy_ab = static_cast<std::uint16_t>(yb - ya);
+    const auto dy_ac = static_cast<std::uint16_t>(yc - ya);
+    const auto dy_bc = static_cast<std::uint16_t>(yc - yb);
+    if (dy_ac == 0) return;
+    const std::int32_t s_ac = slope(pa, pc, dy_ac);
+    const std::int32_t s_ab = dy_ab != 0 ? slope(pa, pb, dy_ab) : 0;
+    const std::int32_t s_bc = dy_bc != 0 ? slope(pb, pc, dy_bc) : 0;
+    if ((dy_ab == 0 || s_ab == s_ac) && pa == pb) return;
+
+    Edges e{};
+    if (yb > 1 && dy_ab != 0) {
+        e.left = pa;
+        e.right = pa + 0xFFF;
+        e.left_slope = static_cast<std::uint32_t>(std::min(s_ab, s_ac));
+        e.right_slope = static_cast<std::uint32_t>(std::max(s_ab, s_ac));
+        if (yb > 201) yb = 201;
+        e.clip_top(ya);
+        e.left += static_cast<std::uint32_t>(ya * 320) << 16;
+        e.right += static_cast<std::uint32_t>(ya * 320) << 16;
+        draw_spans(e, yb - ya, ya, clip, colour);
+    } else {
+        const std::uint32_t edge = pa + static_cast<std::uint32_t>(s_ac) * dy_ab;
+        const bool edge_left = static_cast<std::int32_t>(edge) < static_cast<std::int32_t>(pb);
+        e.left = edge_left ? edge : pb;
+        e.right = (edge_left ? pb : edge) + 0xFFF;
+        const auto offset = static_cast<std::uint32_t>(std::max(ya, 1) * 320) << 16;
+        e.left += offset;
+        e.right += offset;
+    }
+
+    if (dy_bc == 0) return;
+    e.left_slope = static_cast<std::uint32_t>(std::max(s_ac, s_bc));
+    e.right_slope = static_cast<std::uint32_t>(std::min(s_ac, s_bc));
+    if (yc > 201) yc = 201;
+    e.clip_top(yb);
+    if (yc > yb) draw_spans(e, yc - yb, yb, clip, colour);
+}
