@@ -97,7 +97,7 @@ end
 
 # ---- bass (channel 1), written on A; transposed for the other chords -----------------
 phrase bass_funk @bs
-A-1 . ^ A-1 | A-2 ^ A-1 . | . A-1 A-2 ^ | A-1 ^ G-1 .
+A-1 . ^ A-1 | A-2 ^ A-1 . | . A-1 A-2 ^ | A-1 ^ E-2 .
 end
 phrase bass_off @bs
 . . A-1 ^ | . . A-1 ^ | . . A-1 ^ | . . A-2 ^
@@ -106,7 +106,7 @@ phrase bass_roll @bs     # rolling sixteenths between the kicks of the drops
 . A-1 A-1 A-2 | . A-1 A-1 A-2 | . A-1 A-1 A-2 | . A-1 A-2 A-1
 end
 phrase bass_gallop @bs
-A-1 ^ A-1 A-1 | A-2 ^ A-1 A-1 | A-1 ^ A-1 A-1 | A-2 ^ G-1 A-1
+A-1 ^ A-1 A-1 | A-2 ^ A-1 A-1 | A-1 ^ A-1 A-1 | A-2 ^ E-2 A-1
 end
 phrase bass_root @bs
 A-1 .7 | A-1 ^ A-2 ^ | A-1 . . .
@@ -145,6 +145,9 @@ A-2@ch/047 /047 /047 ^ | A-2@ch/047 /047 ^ . | A-2@ch/047 /047 /047 ^ | A-2@ch/0
 end
 phrase arp_m7          # a slower, softer arpeggio for the calm sections
 A-2@ch/C14 /037 /037 /037 | /037 /037 /037 /037 | /EB1 /037 /037 /EB1 | /037 /037 /EB1 ^
+end
+phrase arp_j7
+A-2@ch/C14 /047 /047 /047 | /047 /047 /047 /047 | /EB1 /047 /047 /EB1 | /047 /047 /EB1 ^
 end
 
 # ---- piano (broken chords), written on A minor --------------------------------------
@@ -350,7 +353,7 @@ pattern peak_end       # G E and down into the calm
 ch0: *beat_a | *K . *H . | *S . *H . | *K . . . | . . . .
 ch1: *bass_funk-2 | *sub_fade-5
 ch2: *answer | E-2@pj . . . | /A01 /A01 /A01 /A01 | /A01 /A01 /A01 /A01 | /A01 /A01 /A01 /A01
-ch3: *arp_j-2 | *arp_m7-5
+ch3: *arp_j-2 | *arp_j7-5
 rows 32
 end
 
@@ -358,7 +361,7 @@ pattern calm_a         # F C: piano and a soft arpeggio under the pages
 ch0: *hats8 | *hats8
 ch1: *sub_long-4 | *sub_long+3
 ch2: *piano_j-4 | *piano_j+3
-ch3: *arp_m7-4 | *arp_m7+3
+ch3: *arp_j7-4 | *arp_j7+3
 rows 32
 end
 
@@ -374,7 +377,7 @@ pattern calm_c         # F E, rising into the finale
 ch0: *hats8 | . . . . | C-3@tm/C20 /204 A-2@tm/C28 /204 | F-2@tm/C30 /204 D-2@tm/C38 /204 | *S2 *S2 *S3 *S3
 ch1: *sub_long-4 | *sub_fade-5
 ch2: *piano_j-4 | E-2@pj/C10 /A10 /A10 /A10 | /A10 /A10 /A10 /A10 | /A20 /A20 /A20 /A20 | /A20 /A20 /A20 .
-ch3: *arp_m7-4 | C-1@rs/C06 /104 /104 /104 | /A10 /106 /106 /106 | /A20 /108 /108 /108 | /A30 /10A /10A ^
+ch3: *arp_j7-4 | C-1@rs/C06 /104 /104 /104 | /A10 /106 /106 /106 | /A20 /108 /108 /108 | /A30 /10A /10A ^
 rows 32
 end
 
@@ -400,7 +403,7 @@ ch2: *stab_m | *stab_j-4 | *stab_j+3 | *vompa . . *vompa_low . .
 ch3: *hats16 | *hats16 | *hats16 | *hats16
 end
 
-pattern finale_b       # the hook's second form over the stabs' rhythm on the arpeggio
+pattern finale_b       # the hook's second form over four to the floor
 ch0: *four_crash | *four | *four | *four_fill
 ch1: *bass_gallop | *bass_gallop-4 | *bass_gallop+3 | *bass_gallop-2
 ch2: *hook_b
@@ -411,10 +414,10 @@ pattern finale_break   # a breather: piano, sub and the voice chopped
 ch0: *hats_swing | *hats_swing | *half | *beat_fill
 ch1: *sub_long | *sub_long-4 | *sub_long+3 | *bass_gallop-2
 ch2: *piano_m | *piano_j-4 | *piano_j+3 | *piano_j-2
-ch3: *chops | *arp_m7-4 | *chops | *arp_j-2
+ch3: *chops | *arp_j7-4 | *chops | *arp_j-2
 end
 
-pattern finale_last    # the last peak: everything, the hook an octave of arpeggio above
+pattern finale_last    # the last peak: the hook over the chord stabs
 ch0: *beat_crash | *beat_b | *beat_a | *beat_fill
 ch1: *bass_gallop | *bass_gallop-4 | *bass_gallop+3 | *bass_gallop-2
 ch2: *hook_b
@@ -425,7 +428,7 @@ pattern outro          # winding down: the drums thin out, the pad stays
 ch0: *beat_crash | *half | *hats8 | *hats8
 ch1: *bass_funk | *bass_root-4 | *sub_long+3 | *sub_long-2
 ch2: *hook_low | *pad_j-4 | *pad_j+3 | *pad_j-2
-ch3: *arp_m | *arp_m7-4 | *arp_m7+3 | *arp_m7-2
+ch3: *arp_m | *arp_j7-4 | *arp_j7+3 | *arp_j7-2
 end
 
 pattern ending         # the last chord, slowing down, then on to the groove again
