@@ -7,6 +7,7 @@
 #include "core/palette.h"
 #include "core/textures.h"
 #include "effects/effects.h"
+#include "effects/picture.h"
 #include "music/card.h"
 #include "music/player.h"
 #include "music/song_state.h"
@@ -112,6 +113,11 @@ void show_main()
         start_music();
         music_started = true;
         reset_channels();
+    }
+    // The picture scene reads "chin" in the middle of the show: make sure now that it can.
+    if (!picture::picture_file_ready()) {
+        print_text("Couldn't load chin!\r\n$");
+        stop_and_leave(1);
     }
     set_video_mode(0x13);
     install_frame_timer();

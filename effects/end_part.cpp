@@ -1,0 +1,69 @@
+// The end scene's preparation and its frame loop.
+#include <cstring>
+
+#include "core/frame_timer.h"
+#include "core/palette.h"
+#include "data/assets.h"
+#include "effects/effects.h"
+#include "effects/end_scene.h"
+#include "render3d/renderer.h"
+#include "screens/screens.h"
+#include "show/platform.h"
+#include "show/show_main.h"
+
+namespace end_scene {
+
+std::uint8_t* band_background = nullptr;
+
+namespace {
+constexpr std::uint32_t screen_bytes = 64000;
+}
+
+void build_band_background(const std::uint8_t* picture, std::uint8_t* bands)
+{
+    for (std::uint32_t i = 0; i < screen_bytes; ++i)
+        bands[i] = static_cast<std::uint8_t>(32 * ((picture[i] - 1u) & 3u));
+}
+
+void show_and_clear(std::uint8_t* frame, const std::uint8_t* bands)
+{
+    // Logo colours are below 32, so the OR adds the band's first entry to them.
+    for (std::uint32_t i = 0; i < screen_bytes; i += 4) {
+        std::uint32_t logo, band;
+        std::memcpy(&logo, frame + i, 4);
+        std::memcpy(&band, bands + i, 4);
+        const std::uint32_t shown = logo | band;
+        std::memcpy(video_memory + i, &shown, 4);
+        std::memset(frame + i, 0, 4);
+    }
+}
+
+}  // namespace end_scene
+
+void run_end_part()
+{
+    using namespace end_scene;
+    // The logo's face list was decoded by the picture scene; it is used as left there.
+    RendererVariant& v = flat_variant;
+    v.motion.script_pointer = script_f.data();
+    reset_motion(v.motion);
+    v.directory_cursor = 0;
+    allocate_object_buffers(v, mesh_ef);
+    step_motion(v.motion, mesh_ef);
+    compute_normals(v, mesh_ef);
+    prepare_flat_renderer();
+    frame_ticks.store(0);
+    frame_count.store(0);
+    set_palette(0, 256, asset_end_palette.data());
+    band_background = high_alloc_or_exit(band_block_size);
+    build_band_background(background_picture, band_background);
+
+    for (;;) {
+        wait_frame();
+        show_and_clear(target_frame_buffer, band_background);
+        render_flat_frame();
+        if (v.motion.state == motion_ended) break;
+        if (escape_pressed.read()) break;
+    }
+    // The last picture stays until the show returns to text mode.
+}

@@ -1,0 +1,24 @@
+// The tumbling figure: the chrome figure flies in over the nebula, each frame blended into
+// the screen so that it leaves trails, and the palette fades out at the end.
+#pragma once
+
+#include <cstdint>
+
+namespace figure {
+
+constexpr std::uint32_t fade_start_frame = 1150;
+constexpr std::uint16_t cue_position = 8;  // the music cue: order position 8, then row 35
+constexpr std::uint16_t cue_row = 35;
+
+// 255: full brightness (the DAC is left alone); 0..254 scale the palette by level / 256;
+// negative ends the part.
+extern std::int32_t fade_level;
+
+// Once per elapsed frame, after the motion step: the fade runs from frame 1150 on.
+void figure_step();
+// Writes palette_b scaled by level / 256 (rounded down) to the DAC from entry 0.
+void write_faded_palette(std::int32_t level);
+// Screen pixel = blend_table[frame pixel * 256 + screen pixel], four pixels at a time.
+void blend_into_screen(const std::uint8_t* frame);
+
+}  // namespace figure

@@ -1,0 +1,104 @@
+// The picture scene's file, its recolouring table and its frame loop.
+#include <algorithm>
+#include <cstring>
+
+#include "core/frame_timer.h"
+#include "core/palette.h"
+#include "effects/effects.h"
+#include "effects/picture.h"
+#include "render3d/renderer.h"
+#include "show/platform.h"
+#include "show/show_main.h"
+
+namespace picture {
+
+std::uint8_t* picture_buffer = nullptr;
+
+namespace {
+constexpr std::uint32_t screen_bytes = 64000;
+constexpr char file_name[] = "chin";
+}  // namespace
+
+bool picture_file_ready()
+{
+    std::uint16_t handle = 0;
+    if (!file_open(file_name, handle)) return false;
+    std::uint32_t total = 0;
+    bool readable = true;
+    while (readable && total < picture_file_size) {
+        const std::uint32_t wanted = std::min(transfer_buffer_size, picture_file_size - total);
+        std::uint32_t got = 0;
+        readable = file_read(handle, transfer_buffer, wanted, got) && got == wanted;
+        total += got;
+    }
+    file_close(handle);
+    return readable && total == picture_file_size;
+}
+
+void read_picture_file(std::uint8_t* destination)
+{
+    std::memset(destination, 0, picture_file_size);
+    std::uint16_t handle = 0;
+    if (file_open(file_name, handle)) {
+        std::uint32_t got = 0;
+        file_read(handle, destination, picture_file_size, got);
+        file_close(handle);
+    }
+    for (std::uint32_t i = palette_offset; i < pixel_offset; ++i) destination[i] &= 63;
+}
+
+void build_span_blend_table(const std::uint8_t* palette)
+{
+    span_blend_table = align_to_64k(high_alloc_or_exit(131072));
+    clear_colour_cache();
+    std::uint8_t* const saved_top = get_high_pool_top();
+    for (int level = 0; level < blend_levels; ++level)
+        for (int p = 0; p < 256; ++p) {
+            // The glass takes its red from the blue; the source red is not used.
+            const int green = palette[3 * p + 1], blue = palette[3 * p + 2];
+            const std::uint8_t wanted[3] = {
+                static_cast<std::uint8_t>(63 - blue),
+                static_cast<std::uint8_t>(std::max(0, 63 - green - level)),
+                static_cast<std::uint8_t>(std::min(63, blue + level)),
+            };
+            span_blend_table[level * 256 + p] = nearest_colour(wanted, palette, 256);
+        }
+    set_high_pool_top(saved_top);
+}
+
+}  // namespace picture
+
+void run_picture_part()
+{
+    using namespace picture;
+    picture_buffer = high_alloc_or_exit(picture_file_size);
+    read_picture_file(picture_buffer);
+
+    RendererVariant& v = flat_variant;
+    v.motion.script_pointer = script_e.data();
+    reset_motion(v.motion);
+    v.directory_cursor = 0;
+    allocate_object_buffers(v, mesh_ef);
+    step_motion(v.motion, mesh_ef);
+    decode_face_indices(mesh_ef);
+    compute_normals(v, mesh_ef);
+    prepare_flat_renderer();
+    frame_ticks.store(0);
+    frame_count.store(0);
+    const std::uint8_t* const palette = picture_buffer + palette_offset;
+    set_palette(0, 256, palette);
+    build_span_blend_table(palette);
+    span_mode = SpanMode::blend;
+
+    for (;;) {
+        wait_frame();
+        std::memset(target_frame_buffer, 0, 320);  // the filler never draws row 0
+        std::memcpy(video_memory, target_frame_buffer, screen_bytes);
+        std::memcpy(target_frame_buffer, picture_buffer + pixel_offset, screen_bytes);
+        render_flat_frame();
+        if (v.motion.state == motion_ended) break;
+        if (escape_pressed.read()) break;
+    }
+    span_mode = SpanMode::solid;
+    std::memset(video_memory, 0, screen_bytes);
+}
