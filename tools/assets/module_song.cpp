@@ -64,6 +64,9 @@ end
 phrase beat_b
 *K . *H *Sg | *S . *H . | *K . *Oc *K | *S . *Kd *H
 end
+phrase beat_c           # a flam on the backbeat and a kick pushed onto the offbeat
+*K . *H . | *S . *H *K | . *K *H . | *Sd . *H *Sg
+end
 phrase beat_fill
 *K . *H . | *S . *S *Sg | *K *S . *S | *S2 *S2 *S3 *S3
 end
@@ -178,7 +181,7 @@ phrase hb1 @ld
 E-3 . . G-3 | . . E-3 . | D-3 . C-3 . | D-3 . /463 /463
 end
 phrase hb2 @ld
-C-3 . /463 /463 | /463 . A-2 . | C-3 . . . | F-3/310 /300 /463 /463
+C-3 . /463 /463 | /463 /463 A-2 . | C-3 . . . | F-3/310 /300 /463 /463
 end
 phrase hb3 @ld
 E-3 . . D-3 | . . C-3 . | G-2 . /463 /463 | /463 /463 /463 /463
@@ -319,7 +322,7 @@ rows 32
 end
 
 pattern peak_a         # the second peak: full groove, hook, arpeggios
-ch0: *beat_crash | *beat_b | *beat_a | *beat_fill
+ch0: *beat_crash | *beat_b | *beat_c | *beat_fill
 ch1: *bass_gallop | *bass_gallop-4 | *bass_gallop+3 | *bass_gallop-2
 ch2: *hook_a
 ch3: *arp_m | *arp_j-4 | *arp_j+3 | *arp_j-2
@@ -418,7 +421,7 @@ ch3: *chops | *arp_j7-4 | *chops | *arp_j-2
 end
 
 pattern finale_last    # the last peak: the hook over the chord stabs
-ch0: *beat_crash | *beat_b | *beat_a | *beat_fill
+ch0: *beat_crash | *beat_c | *beat_b | *beat_fill
 ch1: *bass_gallop | *bass_gallop-4 | *bass_gallop+3 | *bass_gallop-2
 ch2: *hook_b
 ch3: *stab_m | *stab_j-4 | *stab_j+3 | *stab_j-2
