@@ -90,7 +90,7 @@ levels() {  # WAV, file of "order seconds"
 }
 if [ -f "$out/ours.wav" ] && [ -f "$out/trace.txt" ]; then
     starts_from_trace >"$out/starts_ours.txt"
-    echo "== sections, our player (left channel figures are the louder of the two)"
+    echo "== sections, our player (levels of both channels together)"
     levels "$out/ours.wav" "$out/starts_ours.txt"
 fi
 starts_from_openmpt >"$out/starts_module.txt"

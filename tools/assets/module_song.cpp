@@ -316,7 +316,7 @@ end
 pattern fade_out       # F E: drums gone, the pad and the voice fade with the picture
 ch0: *Xq .15 | .16
 ch1: *sub_long-4 | *sub_fade-5
-ch2: *pad_j-4 | E-2@pj . . . | /A02 /A02 /A02 /A02 | /A02 /A02 /A02 /A02 | /A02 /A02 /A02 /A02
+ch2: *pad_j-4 | E-2@pj . . . | . . . . | /A01 /A01 /A01 /A01 | /A01 /A01 /A01 /A01
 ch3: .4 C-3@vo/C20 .5 C-3/915 .2 /C10 C-3/915 | .16
 rows 32
 end
