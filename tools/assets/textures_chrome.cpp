@@ -2,8 +2,8 @@
 // figure: the figure reads it through its rotated vertex normals, a normal of length 64
 // pointing at the viewer landing on source pixel (96, 96) and one seen edge-on 16 pixels
 // away from it. That disc is drawn as a chrome ball reflecting a sky over a dark plain,
-// with the sun behind the viewer. The rest of the picture shows the same surroundings
-// unfolded, for the eye only. The palette is one smooth climb from black through deep
+// with the sun behind the viewer. The rest of the picture holds faint clouds, for the eye
+// only. The palette is one smooth climb from black through deep
 // blues and violets to white, and a pixel's index is its brightness.
 #include <algorithm>
 #include <array>
@@ -46,10 +46,10 @@ std::int64_t power(std::int64_t v, int n)
 
 // Brightness 0..255 seen along the direction (x, y, z), a unit vector in Q12 with y
 // pointing down the screen and z towards the viewer.
-std::int64_t surroundings(std::int64_t x, std::int64_t y, std::int64_t z, bool tilted = true)
+std::int64_t surroundings(std::int64_t x, std::int64_t y, std::int64_t z)
 {
-    // Elevation above the horizon; the ball's viewer looks down a little (sin 0.08, cos 0.997).
-    const std::int64_t up = tilted ? (-y * 997 + z * 80) / 1000 : -y;
+    // Elevation above the horizon; the viewer looks down a little (sin 0.08, cos 0.997).
+    const std::int64_t up = (-y * 997 + z * 80) / 1000;
     std::int64_t light;
     if (up >= 0) {
         // Sky: a glowing band just above the horizon, deepening towards the zenith.
@@ -90,24 +90,18 @@ std::int64_t ball(std::int64_t dx, std::int64_t dy)
     return seen * (one - edge * 7 / 10) / one;
 }
 
-// The surroundings unfolded: column as the direction around, row as the elevation.
-std::int64_t panorama(std::int64_t px, std::int64_t py)
+// Elsewhere, for the eye only: faint violet clouds with a few stars.
+std::int64_t clouds(int x, int y)
 {
-    // Direction around the viewer from the column (half a turn over 128 pixels, the sun
-    // near column 40), by the parabola approximation of sine and cosine that keeps this
-    // in integers.
-    const std::int64_t turn = (px / (2 * size) + one * 775 / 1000) % one;  // Q12 of a turn
-    const auto sine = [](std::int64_t t) {        // t in 0..one
-        const std::int64_t h = t % (one / 2);
-        const std::int64_t v = 16 * h * (one / 2 - h) / one;
-        return t < one / 2 ? v : -v;
-    };
-    const std::int64_t elevation = one - py / 64;  // rows 0..127 span 1 .. -1
-    const std::int64_t flat = isqrt(std::max<std::int64_t>(0, one * one - elevation * elevation));
-    const std::int64_t x = sine(turn) * flat / one;
-    const std::int64_t z = sine((turn + one / 4) % one) * flat / one;
-    const std::int64_t y = -elevation;
-    return surroundings(x, y, z, false);
+    constexpr std::array<std::array<int, 2>, 4> octaves = {{{32, 16}, {16, 8}, {8, 4}, {4, 2}}};
+    std::int64_t n = 0;
+    for (std::uint32_t o = 0; o < octaves.size(); ++o)
+        n += gradient_noise(x, y, octaves[o][0], 0xC10D5u + o) * octaves[o][1];
+    const std::int64_t wisp = std::max<std::int64_t>(0, n / 16 + one / 8);  // about 0..one
+    std::int64_t light = 8 + 230 * wisp / one * wisp / one;
+    if (hash3(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 0x57A25u) % 97 == 0)
+        light += 90 + hash3(static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(x), 1) % 120;
+    return std::min<std::int64_t>(light, 255);
 }
 
 AssetOutput make_texture_source_b()
@@ -115,17 +109,24 @@ AssetOutput make_texture_source_b()
     std::vector<std::uint8_t> pixels(size * size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const bool in_map = x >= size / 2 && y >= size / 2;
+            if (x < size / 2 || y < size / 2) {
+                pixels[static_cast<std::size_t>(y) * size + x] = static_cast<std::uint8_t>(clouds(x, y));
+                continue;
+            }
             std::int64_t sum = 0;
             for (int sy = 0; sy < samples; ++sy)
                 for (int sx = 0; sx < samples; ++sx) {
                     // Sample positions in Q12 pixels, spread evenly over the pixel.
                     const std::int64_t px = x * one + (2 * sx + 1) * one / (2 * samples);
                     const std::int64_t py = y * one + (2 * sy + 1) * one / (2 * samples);
-                    sum += in_map ? ball(px - ball_centre * one - one / 2, py - ball_centre * one - one / 2)
-                                  : panorama(px, py);
+                    sum += ball(px - ball_centre * one - one / 2, py - ball_centre * one - one / 2);
                 }
-            pixels[static_cast<std::size_t>(y) * size + x] = static_cast<std::uint8_t>(sum / (samples * samples));
+            // The clouds come back a little way outside the ball's rim.
+            const std::int64_t dx = x - ball_centre, dy = y - ball_centre;
+            const std::int64_t distance = isqrt((dx * dx + dy * dy) * one * one);
+            const std::int64_t cloud_share = clamp_unit((distance - ball_radius * one * 5 / 4) / (ball_radius / 2));
+            const std::int64_t light = sum / (samples * samples) + clouds(x, y) * cloud_share / one;
+            pixels[static_cast<std::size_t>(y) * size + x] = static_cast<std::uint8_t>(std::min<std::int64_t>(light, 255));
         }
     const std::vector<std::uint8_t> palette = chrome_palette();
     AssetOutput out{make_rix(size, size, palette, pixels), {}};

@@ -1,5 +1,7 @@
 #include "tools/assets/textures_common.h"
 
+#include <array>
+
 namespace texture_assets {
 
 std::int64_t isqrt(std::int64_t n)
@@ -36,6 +38,33 @@ std::int64_t fade(std::int64_t t)
     const std::int64_t t3 = t * t / one * t / one;
     const std::int64_t inner = t * (6 * t - 15 * one) / one + 10 * one;
     return t3 * inner / one;
+}
+
+namespace {
+
+// Sixteen unit directions in Q8.
+constexpr std::array<std::array<int, 2>, 16> gradients = {{
+    {256, 0}, {237, 98}, {181, 181}, {98, 237}, {0, 256}, {-98, 237}, {-181, 181}, {-237, 98},
+    {-256, 0}, {-237, -98}, {-181, -181}, {-98, -237}, {0, -256}, {98, -237}, {181, -181}, {237, -98},
+}};
+
+}  // namespace
+
+std::int64_t gradient_noise(int x, int y, int cell, std::uint32_t seed)
+{
+    const int period = size / cell;
+    const int cx = x / cell, cy = y / cell;
+    const std::int64_t fx = (x % cell) * one / cell;
+    const std::int64_t fy = (y % cell) * one / cell;
+    const auto corner = [&](int dx, int dy) {
+        const auto& g = gradients[hash3(static_cast<std::uint32_t>((cx + dx) % period),
+                                        static_cast<std::uint32_t>((cy + dy) % period), seed) & 15];
+        return (g[0] * (fx - dx * one) + g[1] * (fy - dy * one)) / 256;
+    };
+    const std::int64_t wx = fade(fx), wy = fade(fy);
+    const std::int64_t top = corner(0, 0) + (corner(1, 0) - corner(0, 0)) * wx / one;
+    const std::int64_t bottom = corner(0, 1) + (corner(1, 1) - corner(0, 1)) * wx / one;
+    return top + (bottom - top) * wy / one;
 }
 
 void fill_ramp(std::vector<std::uint8_t>& palette, const std::vector<RampKey>& keys)

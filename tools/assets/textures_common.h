@@ -16,6 +16,10 @@ std::int64_t isqrt(std::int64_t n);
 // A well-mixed 32-bit hash of three integers.
 std::uint32_t hash3(std::uint32_t a, std::uint32_t b, std::uint32_t c);
 
+// Gradient noise at pixel (x, y) with cells of `cell` pixels (a power of two up to 128),
+// repeating every 128 pixels in both directions; about -1..1 in Q12.
+std::int64_t gradient_noise(int x, int y, int cell, std::uint32_t seed);
+
 // 6t^5 - 15t^4 + 10t^3 for t in 0..one.
 std::int64_t fade(std::int64_t t);
 

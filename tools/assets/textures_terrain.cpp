@@ -14,30 +14,6 @@ using namespace texture_assets;
 
 constexpr std::uint32_t seed = 0x7E5A11u;
 
-// Sixteen unit directions in Q8.
-constexpr std::array<std::array<int, 2>, 16> gradients = {{
-    {256, 0}, {237, 98}, {181, 181}, {98, 237}, {0, 256}, {-98, 237}, {-181, 181}, {-237, 98},
-    {-256, 0}, {-237, -98}, {-181, -181}, {-98, -237}, {0, -256}, {98, -237}, {181, -181}, {237, -98},
-}};
-
-// Gradient noise with cells of `cell` pixels, repeating every 128 pixels; about -1..1 in Q12.
-std::int64_t gradient_noise(int x, int y, int cell, std::uint32_t octave)
-{
-    const int period = size / cell;
-    const int cx = x / cell, cy = y / cell;
-    const std::int64_t fx = (x % cell) * one / cell;
-    const std::int64_t fy = (y % cell) * one / cell;
-    const auto corner = [&](int dx, int dy) {
-        const auto& g = gradients[hash3(static_cast<std::uint32_t>((cx + dx) % period),
-                                        static_cast<std::uint32_t>((cy + dy) % period), seed + octave) & 15];
-        return (g[0] * (fx - dx * one) + g[1] * (fy - dy * one)) / 256;
-    };
-    const std::int64_t wx = fade(fx), wy = fade(fy);
-    const std::int64_t top = corner(0, 0) + (corner(1, 0) - corner(0, 0)) * wx / one;
-    const std::int64_t bottom = corner(0, 1) + (corner(1, 1) - corner(0, 1)) * wx / one;
-    return top + (bottom - top) * wy / one;
-}
-
 std::vector<std::int64_t> relief()
 {
     // Cell sizes from a quarter of the tile down to two pixels.
@@ -47,7 +23,7 @@ std::vector<std::int64_t> relief()
         for (int x = 0; x < size; ++x) {
             std::int64_t h = 0;
             for (std::uint32_t o = 0; o < octaves.size(); ++o)
-                h += gradient_noise(x, y, octaves[o][0], o) * octaves[o][1];
+                h += gradient_noise(x, y, octaves[o][0], seed + o) * octaves[o][1];
             height[static_cast<std::size_t>(y) * size + x] = h;
         }
     return height;
