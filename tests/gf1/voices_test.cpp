@@ -236,3 +236,56 @@ INSTANTIATE_TEST_SUITE_P(Gates, OutputGate,
                                          GateCase{0x09, 7, true}));
 
 }  // namespace
+
+namespace {
+
+struct DirectionCase {
+    std::uint8_t control;
+    std::uint32_t start;  // offsets from sample_at; the loop runs from 10 to 30
+    int frames;           // one byte a frame
+    std::uint32_t position;
+    bool backward_after;
+    bool stopped_after;
+};
+
+class Directions : public Voices, public testing::WithParamInterface<DirectionCase> {};
+
+TEST_P(Directions, BackwardAndBidirectionalVoicesTurnAtTheirBounds)
+{
+    const DirectionCase c = GetParam();
+    play(0, sample_at + c.start, sample_at + 10, sample_at + 30, 1024, c.control, 0xFFF0, 7);
+    at_frame(c.frames);
+    voice(0);
+    EXPECT_EQ(read_position(), sample_at + c.position);
+    const std::uint8_t control = read8(0x80);
+    EXPECT_EQ((control & 0x40) != 0, c.backward_after);
+    EXPECT_EQ((control & 0x01) != 0, c.stopped_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directions, Directions,
+    testing::Values(DirectionCase{0x48, 20, 5, 15, true, false},   // backward loop
+                    DirectionCase{0x48, 20, 10, 30, true, false},  // at the loop start: on from the end
+                    DirectionCase{0x48, 20, 12, 28, true, false},
+                    DirectionCase{0x18, 25, 5, 30, true, false},   // bidirectional: turns at the end
+                    DirectionCase{0x18, 25, 7, 28, true, false},
+                    DirectionCase{0x58, 12, 4, 12, false, false},  // and at the loop start
+                    DirectionCase{0x40, 15, 5, 10, true, true}));  // backward once: stops at the start
+
+TEST_F(Voices, SixteenBitSamplesSitAtDoubledAddressesInTheirBank)
+{
+    // Sample 100h of the bank at 40000h is stored at byte 40000h + 200h, little-endian.
+    constexpr std::uint32_t bank = 0x40000, index = 0x100;
+    for (std::uint32_t i = 0; i < 40; ++i) {
+        poke(bank + (index + i) * 2, 0x00);
+        poke(bank + (index + i) * 2 + 1, 0x40);
+    }
+    play(0, bank + index, bank + index, bank + index + 32, 1024, 0x0C, 0xFFF0, 0);
+    const int sixteen = level_at(10).first;
+    steady_loop(0x40, 0xFFF0, 0);  // the same level as 8-bit data
+    const int eight = level_at(20).first;
+    EXPECT_GT(eight, 8000);
+    EXPECT_EQ(sixteen, eight);
+}
+
+}  // namespace
