@@ -93,6 +93,11 @@ std::uint8_t* any_alloc_or_exit(std::uint32_t size)
 void show_main()
 {
     transfer_buffer = low_alloc_or_exit(transfer_buffer_size);
+    // The picture scene reads "chin" in the middle of the show: make sure now that it can.
+    if (!picture::picture_file_ready()) {
+        print_text("Couldn't load chin!\r\n$");
+        stop_and_leave(1);
+    }
     if (!detect_sound_card()) report_no_card();
     install_keyboard_handler();
     print_text("klov [.]$");
@@ -113,11 +118,6 @@ void show_main()
         start_music();
         music_started = true;
         reset_channels();
-    }
-    // The picture scene reads "chin" in the middle of the show: make sure now that it can.
-    if (!picture::picture_file_ready()) {
-        print_text("Couldn't load chin!\r\n$");
-        stop_and_leave(1);
     }
     set_video_mode(0x13);
     install_frame_timer();
