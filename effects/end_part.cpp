@@ -6,6 +6,7 @@
 #include "data/assets.h"
 #include "effects/effects.h"
 #include "effects/end_scene.h"
+#include "effects/flat_scene.h"
 #include "render3d/renderer.h"
 #include "screens/screens.h"
 #include "show/platform.h"
@@ -44,13 +45,8 @@ void run_end_part()
 {
     using namespace end_scene;
     // The logo's face list was decoded by the picture scene; it is used as left there.
-    RendererVariant& v = flat_variant;
-    v.motion.script_pointer = script_f.data();
-    reset_motion(v.motion);
-    v.directory_cursor = 0;
-    allocate_object_buffers(v, mesh_ef);
-    step_motion(v.motion, mesh_ef);
-    compute_normals(v, mesh_ef);
+    begin_flat_scene(script_f.data());
+    compute_normals(flat_variant, mesh_ef);
     prepare_flat_renderer();
     frame_ticks.store(0);
     frame_count.store(0);
@@ -62,7 +58,7 @@ void run_end_part()
         wait_frame();
         show_and_clear(target_frame_buffer, band_background);
         render_flat_frame();
-        if (v.motion.state == motion_ended) break;
+        if (flat_variant.motion.state == motion_ended) break;
         if (escape_pressed.read()) break;
     }
     // The last picture stays until the show returns to text mode.

@@ -5,6 +5,7 @@
 #include "core/frame_timer.h"
 #include "core/palette.h"
 #include "effects/effects.h"
+#include "effects/flat_scene.h"
 #include "effects/picture.h"
 #include "render3d/renderer.h"
 #include "show/platform.h"
@@ -74,14 +75,9 @@ void run_picture_part()
     picture_buffer = high_alloc_or_exit(picture_file_size);
     read_picture_file(picture_buffer);
 
-    RendererVariant& v = flat_variant;
-    v.motion.script_pointer = script_e.data();
-    reset_motion(v.motion);
-    v.directory_cursor = 0;
-    allocate_object_buffers(v, mesh_ef);
-    step_motion(v.motion, mesh_ef);
-    decode_face_indices(mesh_ef);
-    compute_normals(v, mesh_ef);
+    begin_flat_scene(script_e.data());
+    decode_face_indices(mesh_ef);  // once in the program's life; the end scene relies on it
+    compute_normals(flat_variant, mesh_ef);
     prepare_flat_renderer();
     frame_ticks.store(0);
     frame_count.store(0);
@@ -96,7 +92,7 @@ void run_picture_part()
         std::memcpy(video_memory, target_frame_buffer, screen_bytes);
         std::memcpy(target_frame_buffer, picture_buffer + pixel_offset, screen_bytes);
         render_flat_frame();
-        if (v.motion.state == motion_ended) break;
+        if (flat_variant.motion.state == motion_ended) break;
         if (escape_pressed.read()) break;
     }
     span_mode = SpanMode::solid;
