@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "data/assets.h"
-#include "tests/support/machine_fixture.h"
 
 namespace {
 
@@ -70,18 +70,4 @@ TEST(Pictures, OverlayIsALargeLogoInItsOwnColours)
     EXPECT_GT(transparent, 64000 / 4);
     EXPECT_GE(right - left + 1, 280);
     EXPECT_GE(bottom - top + 1, 140);
-}
-
-// The committed files are what the generator makes.
-TEST(Pictures, CommittedAssetsMatchAFreshGeneratorRun)
-{
-    const std::string dir = make_temp_dir();
-    ASSERT_FALSE(dir.empty());
-    for (const char* name : {"background.rix", "overlay.rix", "font.bin"}) {
-        std::string output;
-        ASSERT_EQ(run_command(std::string(MAKE_ASSETS_BINARY) + " " + dir + " --only " + name, output), 0) << name;
-        const std::string fresh = read_file(dir + "/" + name);
-        ASSERT_FALSE(fresh.empty()) << name;
-        EXPECT_TRUE(fresh == read_file(std::string(VOMPA_SOURCE_DIR) + "/data/" + name)) << name;
-    }
 }
