@@ -161,6 +161,12 @@ int Recorder::finish(int show_status)
         ::unlink(plan_.output_path.c_str());
         return 1;
     }
+    if (frames_written_ == 0) {
+        std::fprintf(stderr, "vompa: the show ended before its first frame; nothing written to \"%s\"\n",
+                     final_path_.c_str());
+        ::unlink(plan_.output_path.c_str());
+        return show_status != 0 ? show_status : 1;
+    }
     if (std::rename(plan_.output_path.c_str(), final_path_.c_str()) != 0) {
         std::fprintf(stderr, "vompa: cannot rename \"%s\" to \"%s\": %s\n", plan_.output_path.c_str(),
                      final_path_.c_str(), std::strerror(errno));

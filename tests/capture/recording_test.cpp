@@ -294,4 +294,15 @@ TEST(Recording, OnlyTheTwoKindsOfFileAreAccepted)
     EXPECT_FALSE(exists(dir + "/show.avi"));
 }
 
+// The card is fitted but the module is missing: the show ends before its first retrace,
+// and an empty recording is not left behind as if it were one.
+TEST(Recording, AShowThatEndsBeforeItsFirstFrameLeavesNoFile)
+{
+    const std::string dir = make_temp_dir();
+    EXPECT_NE(run_show(dir, "--record show.mkv"), 0);
+    EXPECT_NE(read_file(dir + "/stderr.txt").find("before its first frame"), std::string::npos);
+    EXPECT_FALSE(exists(dir + "/show.mkv"));
+    EXPECT_FALSE(exists(dir + "/show.mkv.part"));
+}
+
 }  // namespace
