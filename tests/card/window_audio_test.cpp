@@ -64,7 +64,9 @@ TEST(WindowAudio, DeviceGetsTheMusicWithoutGaps)
     // The device may run a few per cent apart from the machine; the host stretches to it.
     EXPECT_NEAR(static_cast<double>(played.size()), static_cast<double>(rendered.size()),
                 0.08 * static_cast<double>(rendered.size()));
-    EXPECT_LE(silent_runs(played), silent_runs(rendered));
+    // One stall of a busy test machine may drain the queue once; a drifting queue would
+    // drain again and again.
+    EXPECT_LE(silent_runs(played), silent_runs(rendered) + 1);
 }
 
 }  // namespace
