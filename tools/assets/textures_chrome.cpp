@@ -3,8 +3,8 @@
 // pointing at the viewer landing on source pixel (96, 96) and one seen edge-on 16 pixels
 // away from it. That disc is drawn as a chrome ball reflecting a sky over a dark plain,
 // with the sun behind the viewer. The rest of the picture holds faint clouds, for the eye
-// only. The palette is one smooth climb from black through deep
-// blues and violets to white, and a pixel's index is its brightness.
+// only. The palette is one smooth climb from black through deep blues and violets to
+// white, so a pixel's index is its brightness.
 #include <algorithm>
 #include <array>
 
