@@ -16,7 +16,8 @@ std::vector<std::int16_t> samples_of(const std::string& bytes, std::size_t skip)
 {
     std::vector<std::int16_t> out;
     for (std::size_t i = skip; i + 1 < bytes.size(); i += 2)
-        out.push_back(static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) | static_cast<std::uint8_t>(bytes[i + 1]) << 8));
+        out.push_back(static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[i]) |
+                                                static_cast<std::uint8_t>(bytes[i + 1]) << 8));
     return out;
 }
 

@@ -5,7 +5,8 @@ namespace {
 
 TEST_F(Gf1Test, AnswersOnlyItsOwnPorts)
 {
-    for (const std::uint16_t offset : {0x000, 0x006, 0x00B, 0x00F, 0x102, 0x107}) EXPECT_TRUE(pc::gf1_handles(base + offset));
+    for (const std::uint16_t offset : {0x000, 0x006, 0x00B, 0x00F, 0x102, 0x107})
+        EXPECT_TRUE(pc::gf1_handles(base + offset));
     for (const std::uint16_t offset : {0x010, 0x0FF, 0x108}) EXPECT_FALSE(pc::gf1_handles(base + offset));
     EXPECT_FALSE(pc::gf1_handles(0x220));
 }
@@ -53,7 +54,8 @@ TEST_P(Addresses, PositionRegistersHoldTwentyBitAddressesAndAdvance)
 }
 
 INSTANTIATE_TEST_SUITE_P(Addresses, Addresses,
-                         testing::Values(AddressCase{0}, AddressCase{0x7F}, AddressCase{0x12345}, AddressCase{0xFFF00}));
+                         testing::Values(AddressCase{0}, AddressCase{0x7F}, AddressCase{0x12345},
+                                         AddressCase{0xFFF00}));
 
 TEST_F(Gf1Test, SampleMemoryIsOneMegabyteAndKeepsPokes)
 {
