@@ -1,0 +1,127 @@
+// The flat filler: its window, its rejections, its offset arithmetic and the blend mode.
+#include <gtest/gtest.h>
+
+#include "tests/render3d/render_support.h"
+
+namespace {
+
+constexpr std::uint8_t colour = 9;
+
+void fill(std::int16_t x0, std::int16_t y0, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2)
+{
+    fill_flat_triangle(pack_vertex(x0, y0), pack_vertex(x1, y1), pack_vertex(x2, y2), colour);
+}
+
+int painted(const FlatTarget& t)
+{
+    int n = 0;
+    for (std::size_t i = 0; i < t.block.size(); ++i) n += t.block[i] != t.fill;
+    return n;
+}
+
+TEST(FlatFill, RightTriangleRowsShrinkByOne)
+{
+    FlatTarget t;
+    fill(10, 10, 20, 10, 10, 20);
+    for (int row = 0; row < 201; ++row) {
+        const auto [first, end] = t.covered(row);
+        if (row < 10 || row >= 20) {
+            EXPECT_EQ(first, -1) << row;
+            continue;
+        }
+        EXPECT_EQ(first, 10) << row;
+        EXPECT_EQ(end, 20 - (row - 10)) << row;
+    }
+    EXPECT_EQ(painted(t), 10 + 9 + 8 + 7 + 6 + 5 + 4 + 3 + 2 + 1);
+}
+
+TEST(FlatFill, NothingDrawn)
+{
+    struct Case {
+        const char* what;
+        std::int16_t x0, y0, x1, y1, x2, y2;
+    };
+    const Case cases[] = {
+        {"one row", 10, 50, 100, 50, 200, 50},
+        {"top below row 201", 10, 202, 100, 250, 50, 300},
+        {"bottom above row 1", 10, -50, 100, -20, 50, 0},
+        {"every vertex left or right of the screen", -100, 0, 500, 100, -50, 199},
+        {"two coinciding corners on a flat top", 40, 30, 40, 30, 90, 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FlatTarget t;
+        fill(c.x0, c.y0, c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(painted(t), 0);
+    }
+}
+
+TEST(FlatFill, TallTriangleCoversRowsOneTo200Only)
+{
+    FlatTarget t;
+    fill(0, -20, 319, -20, 160, 300);
+    EXPECT_EQ(t.covered(0).first, -1) << "row 0 is never drawn";
+    EXPECT_NE(t.covered(1).first, -1);
+    EXPECT_NE(t.covered(200).first, -1) << "row 200 lies in the spare bytes";
+    // Nothing before the frame, nothing after row 200.
+    for (int i = 0; i < 600 + 320; ++i) EXPECT_EQ(t.block[i], 0) << i;
+    for (std::size_t i = 600 + 320 * 201; i < t.block.size(); ++i) EXPECT_EQ(t.block[i], 0) << i;
+}
+
+TEST(FlatFill, ClippedLeftEnds)
+{
+    {
+        // A span whose left end lies at column -10 on row 100 starts at column 0.
+        FlatTarget t;
+        fill(-10, 90, 60, 100, -10, 110);
+        EXPECT_EQ(t.covered(100).first, 0);
+        EXPECT_EQ(t.at(310, 99), 0) << "column -10 of row 100 is not column 310 of row 99";
+    }
+    {
+        // Left end at column -400 on row 1: the offset 320 - 400 wraps to 65456, beyond
+        // the row, so row 1 stays empty although the triangle covers it.
+        FlatTarget t;
+        fill(-400, 1, 100, 1, 100, 3);
+        EXPECT_EQ(t.covered(1).first, -1);
+        EXPECT_NE(t.covered(2).first, -1);
+    }
+}
+
+TEST(FlatFill, BlendModeLooksUpTheTable)
+{
+    std::vector<std::uint8_t> table(65536);
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint8_t>(i * 7 + (i >> 8));
+    span_blend_table = table.data();
+    span_mode = SpanMode::blend;
+    FlatTarget t(200);
+    fill_flat_triangle(pack_vertex(10, 10), pack_vertex(20, 10), pack_vertex(10, 20), 6);
+    span_mode = SpanMode::solid;
+    EXPECT_EQ(t.at(10, 10), table[6 * 256 + 200]);
+    EXPECT_EQ(t.at(15, 12), table[6 * 256 + 200]);
+    EXPECT_EQ(t.at(30, 12), 200);
+}
+
+// Triangles of every kind around and across the screen never write outside the rows
+// 1..200 of the block, in either mode.
+TEST(FlatFill, StaysInsideItsWindow)
+{
+    std::vector<std::uint8_t> table(65536, 77);
+    span_blend_table = table.data();
+    std::uint32_t seed = 12345;
+    auto next = [&](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::int16_t>(static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(2 * range)) - range / 2);
+    };
+    for (const SpanMode mode : {SpanMode::solid, SpanMode::blend}) {
+        span_mode = mode;
+        FlatTarget t(0);
+        for (int n = 0; n < 3000; ++n)
+            fill_flat_triangle(pack_vertex(next(400), next(300)), pack_vertex(next(400), next(300)),
+                               pack_vertex(next(400), next(300)), 5);
+        for (int i = 0; i < 600 + 320; ++i) ASSERT_EQ(t.block[i], 0) << i;
+        for (std::size_t i = 600 + 320 * 201; i < t.block.size(); ++i) ASSERT_EQ(t.block[i], 0) << i;
+    }
+    span_mode = SpanMode::solid;
+}
+
+}  // namespace
