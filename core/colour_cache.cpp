@@ -33,7 +33,8 @@ void store32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
 
 std::uint32_t offset_of(const std::uint8_t* entry)
 {
-    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(entry) - reinterpret_cast<std::uintptr_t>(heads));
+    const auto address = reinterpret_cast<std::uintptr_t>(entry);
+    return static_cast<std::uint32_t>(address - reinterpret_cast<std::uintptr_t>(heads));
 }
 
 std::uint32_t bucket_key(const std::uint8_t* rgb)

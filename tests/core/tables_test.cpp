@@ -92,7 +92,8 @@ TEST_F(TextureGenerator, FollowsTheEnlargementRules)
         palette[3 * i + 1] = static_cast<std::uint8_t>(20 * (i / 64));
     }
     for (int y = 0; y < 128; ++y)
-        for (int x = 0; x < 128; ++x) source[y * 128 + x] = static_cast<std::uint8_t>(64 + ((7 * x + 13 * y + x * y) & 63));
+        for (int x = 0; x < 128; ++x)
+            source[y * 128 + x] = static_cast<std::uint8_t>(64 + ((7 * x + 13 * y + x * y) & 63));
     generate_texture(palette.data(), source.data(), 128, 128, texture.data());
 
     const auto between = [](int a, int b) { return 64 + ((a & 63) + (b & 63)) / 2; };
@@ -106,7 +107,8 @@ TEST_F(TextureGenerator, FollowsTheEnlargementRules)
             ASSERT_EQ(at(2 * y, 2 * x + 1), between(a, b)) << y << "," << x;
         }
     for (int y = 0; y < 127; ++y)
-        for (int u = 0; u < 256; ++u) ASSERT_EQ(at(2 * y + 1, u), between(at(2 * y, u), at(2 * y + 2, u))) << y << "," << u;
+        for (int u = 0; u < 256; ++u)
+            ASSERT_EQ(at(2 * y + 1, u), between(at(2 * y, u), at(2 * y + 2, u))) << y << "," << u;
     for (int u = 0; u < 256; ++u) ASSERT_EQ(at(255, u), at(254, u)) << u;
 
     // Spelled out for the edges: column 255 pairs a row's last pixel with the next row's

@@ -126,7 +126,8 @@ AssetOutput make_texture_source_b()
             const std::int64_t distance = isqrt((dx * dx + dy * dy) * one * one);
             const std::int64_t cloud_share = clamp_unit((distance - ball_radius * one * 5 / 4) / (ball_radius / 2));
             const std::int64_t light = sum / (samples * samples) + clouds(x, y) * cloud_share / one;
-            pixels[static_cast<std::size_t>(y) * size + x] = static_cast<std::uint8_t>(std::min<std::int64_t>(light, 255));
+            pixels[static_cast<std::size_t>(y) * size + x] =
+                static_cast<std::uint8_t>(std::min<std::int64_t>(light, 255));
         }
     const std::vector<std::uint8_t> palette = chrome_palette();
     AssetOutput out{make_rix(size, size, palette, pixels), {}};

@@ -70,7 +70,8 @@ AssetOutput make_texture_source_a()
     std::vector<std::uint8_t> tiled(4 * pixels.size());
     for (int y = 0; y < 2 * size; ++y)
         for (int x = 0; x < 2 * size; ++x)
-            tiled[static_cast<std::size_t>(y) * 2 * size + x] = pixels[static_cast<std::size_t>(y % size) * size + x % size];
+            tiled[static_cast<std::size_t>(y) * 2 * size + x] =
+                pixels[static_cast<std::size_t>(y % size) * size + x % size];
     out.previews.push_back(preview_indexed("texture_source_a_tiled.png", 2 * size, 2 * size, palette, tiled, 2));
     return out;
 }
