@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "music/card.h"
@@ -54,3 +56,17 @@ protected:
         return times;
     }
 };
+
+// A fresh folder holding the show's two files, to run the program from (a blank picture
+// when the generated one is not there).
+inline std::string show_folder()
+{
+    const std::string dir = make_temp_dir();
+    for (const char* name : {"vompa.mod", "chin"}) {
+        std::ifstream in(std::string(VOMPA_SOURCE_DIR) + "/data/" + name, std::ios::binary);
+        std::ofstream out(dir + "/" + name, std::ios::binary);
+        if (in) out << in.rdbuf();
+        else if (std::string(name) == "chin") out << std::string(10 + 768 + 64000, '\0');
+    }
+    return dir;
+}

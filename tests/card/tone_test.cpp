@@ -2,7 +2,6 @@
 // timer interrupt, a voice set up by hand, the output written as a WAV file and read back.
 #include <cmath>
 #include <cstring>
-#include <fstream>
 
 #include "support/wav.h"
 #include "tests/card/card_fixture.h"
@@ -142,11 +141,7 @@ TEST_F(CardTest, HandWrittenToneThroughTheTimerAndTheWavFile)
 
 TEST(Program, WavOptionWritesTheCardsOutputAtItsRate)
 {
-    const std::string dir = make_temp_dir();
-    for (const char* name : {"vompa.mod", "chin"}) {
-        std::ifstream in(std::string(VOMPA_SOURCE_DIR) + "/data/" + name, std::ios::binary);
-        if (in) std::ofstream(dir + "/" + name, std::ios::binary) << in.rdbuf();
-    }
+    const std::string dir = show_folder();
     std::string output;
     const int status = run_command("cd " + dir + " && ULTRASND=240,1,1,5 " VOMPA_BINARY
                                    " --headless --max-frames 140 --wav out.wav 2>/dev/null",

@@ -4,11 +4,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "tests/support/machine_fixture.h"
+#include "tests/card/card_fixture.h"
 
 namespace {
 
@@ -40,16 +39,7 @@ int silent_runs(const std::vector<std::int16_t>& s)
 
 TEST(WindowAudio, DeviceGetsTheMusicWithoutGaps)
 {
-    const std::string dir = make_temp_dir();
-    {
-        std::ifstream in(std::string(VOMPA_SOURCE_DIR) + "/data/vompa.mod", std::ios::binary);
-        ASSERT_TRUE(in);
-        std::ofstream(dir + "/vompa.mod", std::ios::binary) << in.rdbuf();
-        std::ifstream chin(std::string(VOMPA_SOURCE_DIR) + "/data/chin", std::ios::binary);
-        std::ofstream out(dir + "/chin", std::ios::binary);
-        if (chin) out << chin.rdbuf();
-        else out << std::string(10 + 768 + 64000, '\0');
-    }
+    const std::string dir = show_folder();
     std::string output;
     run_command("cd " + dir +
                     " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=device.raw"
