@@ -28,6 +28,13 @@ std::string clock_text(double seconds)
     return text;
 }
 
+// The first frame that ends at or after `seconds` of show.
+std::int64_t first_frame_after(double seconds)
+{
+    return static_cast<std::int64_t>(
+        std::ceil(seconds * recording::frame_rate_numerator / recording::frame_rate_denominator));
+}
+
 }  // namespace
 
 int Recorder::open(const HostOptions& options)
@@ -58,6 +65,7 @@ int Recorder::open(const HostOptions& options)
     terminal_ = isatty(STDERR_FILENO) != 0;
     started_ = Clock::now();
     last_progress_ = started_ - terminal_update;
+    next_plain_line_frame_ = first_frame_after(plain_line_every_seconds);
     running_ = true;
     return 0;
 }
@@ -118,9 +126,8 @@ void Recorder::report_progress()
         if (now - last_progress_ < terminal_update) return;
     } else {
         if (frames_written_ < next_plain_line_frame_) return;
-        const double next_mark = (std::floor(seconds_shown() / plain_line_every_seconds) + 1) * plain_line_every_seconds;
-        next_plain_line_frame_ = static_cast<std::int64_t>(std::ceil(
-            next_mark * recording::frame_rate_numerator / recording::frame_rate_denominator));
+        next_plain_line_frame_ = first_frame_after(std::floor(seconds_shown() / plain_line_every_seconds + 1) *
+                                                   plain_line_every_seconds);
     }
     last_progress_ = now;
     const double wall = std::chrono::duration<double>(now - started_).count();
