@@ -1,0 +1,88 @@
+// One frame of each renderer variant with its fill: the figure at the figure scene's
+// distance and the word at the picture scene's. The objects turn by their scripts'
+// spins between repetitions, so the figures average over many poses.
+#include <cstring>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "core/fixed_math.h"
+#include "core/frame_timer.h"
+#include "render3d/renderer.h"
+#include "tests/support/machine_fixture.h"
+
+namespace {
+
+std::vector<std::uint8_t> bench_texture()
+{
+    std::vector<std::uint8_t> t(65536);
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 24);
+    return t;
+}
+
+std::uint8_t* flat_frame = nullptr;  // the flat variant's own frame, with its spare bytes
+
+void prepare_objects()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    boot_test_machine();
+    build_sine_table();
+    RendererVariant& t = textured_variant;
+    t.directory_cursor = 0;
+    t.object_count = 1;
+    t.object_table[0] = &mesh_d;
+    allocate_object_buffers(t, mesh_d);
+    decode_face_indices(mesh_d);
+    compute_normals(t, mesh_d);
+    build_perspective_table(t);
+
+    RendererVariant& f = flat_variant;
+    f.directory_cursor = 0;
+    allocate_object_buffers(f, mesh_ef);
+    decode_face_indices(mesh_ef);
+    compute_normals(f, mesh_ef);
+    prepare_flat_renderer();
+    flat_frame = target_frame_buffer;
+}
+
+void BM_TexturedFrameFigure(benchmark::State& state)
+{
+    prepare_objects();
+    static std::vector<std::uint8_t> texture = bench_texture();
+    env_texture = texture.data();
+    std::vector<std::uint8_t> frame(64000);
+    target_frame_buffer = frame.data();
+    mesh_d.position = {0, 0, 350};
+    mesh_d.angles = {0, 0, 0};
+    for (auto _ : state) {
+        frame_ticks.store(0);
+        render_textured_frame();
+        benchmark::DoNotOptimize(frame.data());
+        mesh_d.angles = {static_cast<std::uint16_t>(mesh_d.angles.x + 5), static_cast<std::uint16_t>(mesh_d.angles.y + 7),
+                         static_cast<std::uint16_t>(mesh_d.angles.z + 3)};
+    }
+    state.counters["faces_drawn"] = textured_variant.visible_count;
+}
+BENCHMARK(BM_TexturedFrameFigure)->Unit(benchmark::kMicrosecond);
+
+void BM_FlatFrameWord(benchmark::State& state)
+{
+    prepare_objects();
+    target_frame_buffer = flat_frame;
+    mesh_ef.position = {0, 0, 270};
+    mesh_ef.angles = {0, 0, 0};
+    span_mode = SpanMode::solid;
+    for (auto _ : state) {
+        frame_ticks.store(0);
+        render_flat_frame();
+        benchmark::DoNotOptimize(target_frame_buffer);
+        mesh_ef.angles = {static_cast<std::uint16_t>(mesh_ef.angles.x + 10), static_cast<std::uint16_t>(mesh_ef.angles.y - 10),
+                          static_cast<std::uint16_t>(mesh_ef.angles.z - 3)};
+    }
+    state.counters["faces_drawn"] = flat_variant.visible_count;
+}
+BENCHMARK(BM_FlatFrameWord)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
