@@ -175,8 +175,8 @@ AssetOutput make_mesh_d()
     Mesh mesh;
     add_torso(mesh);
     add_head(mesh);
-    add_arm_and_hand(mesh, 1, 4);
-    add_arm_and_hand(mesh, -1, 0);
+    add_arm_and_hand(mesh, 1, 9);
+    add_arm_and_hand(mesh, -1, 5);
     add_leg_and_foot(mesh, 1);
     add_leg_and_foot(mesh, -1);
     const IntMesh fitted = fit_to_extents(mesh, {-67, -52, -262}, {75, 30, 255});
