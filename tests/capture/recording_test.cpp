@@ -36,10 +36,12 @@ std::string show_folder()
     return dir;
 }
 
-int run_show(const std::string& dir, const std::string& arguments, const std::string& environment = "")
+constexpr const char* with_card = "ULTRASND=240,1,1,5";
+
+int run_show(const std::string& dir, const std::string& arguments, const std::string& environment = with_card)
 {
     std::string out;
-    return run_command("cd " + dir + " && env ULTRASND=240,1,1,5 " + environment + " " VOMPA_BINARY " --headless " +
+    return run_command("cd " + dir + " && env -u ULTRASND " + environment + " " VOMPA_BINARY " --headless " +
                            arguments + " >/dev/null 2>stderr.txt",
                        out);
 }
@@ -185,6 +187,18 @@ TEST(Recording, MasterHoldsEveryRetraceExactlyWithTheCardsSound)
     EXPECT_TRUE(found) << "the track is not the card's output from the first retrace";
 }
 
+// Without a card the show is silent, and the file still has its sound track: silence,
+// exactly as long as the picture.
+TEST(Recording, SilentShowStillGetsAFullSoundTrack)
+{
+    const std::string dir = show_folder();
+    ASSERT_EQ(run_show(dir, "--max-frames 100 --record silent.mkv", ""), 3) << read_file(dir + "/stderr.txt");
+    const std::vector<std::int16_t> track = samples_of(decode(dir, dir + "/silent.mkv -map 0:a", "-f s16le"));
+    // 100 frames of 1796/125875 s, at 44,100 stereo samples a second, rounded down.
+    EXPECT_EQ(track.size(), std::size_t{2} * (std::size_t{100} * 1796 * 44100 / 125875));
+    EXPECT_TRUE(std::all_of(track.begin(), track.end(), [](std::int16_t s) { return s == 0; }));
+}
+
 struct SizeCase {
     const char* file;
     const char* size_option;
@@ -260,7 +274,7 @@ TEST_P(RecordingFailures, LeaveNoFileAndSayWhatFailed)
 {
     const FailureCase& c = GetParam();
     const std::string dir = show_folder();
-    std::string path = "PATH=" + dir + "/bin", ignored;
+    std::string path = std::string(with_card) + " PATH=" + dir + "/bin", ignored;
     run_command("mkdir " + dir + "/bin", ignored);
     if (*c.fake_encoder) {
         std::ofstream(dir + "/bin/ffmpeg") << "#!/bin/sh\n" << c.fake_encoder << "\n";
