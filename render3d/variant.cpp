@@ -29,8 +29,9 @@ std::uint8_t* target_frame_buffer = nullptr;
 std::uint8_t* env_texture = nullptr;
 
 namespace {
-// The flat variant always draws its one object.
-const bool flat_slot_set = [] {
+// The flat variant always draws its one object; the textured variant's script is the
+// figure's from the start (no scene sets it).
+const bool builtin_bindings = [] {
     flat_variant.object_table[0] = &mesh_ef;
     flat_variant.object_count = 1;
     textured_variant.motion.script_pointer = script_d.data();
