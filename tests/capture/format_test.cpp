@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <numeric>
 
@@ -66,6 +67,7 @@ TEST(Screenshot, NameIsTheFirstFreeNumber)
     EXPECT_EQ(recording::next_screenshot_name(dir), dir + "/vompa-0002.png");
     std::ofstream(dir + "/vompa-0002.png") << "x";
     EXPECT_EQ(recording::next_screenshot_name(dir), dir + "/vompa-0004.png");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -26,15 +27,21 @@ namespace {
 constexpr double frame_seconds = 359200.0 / 25175000.0;  // 800 dots x 449 lines at 25.175 MHz
 constexpr int samples_per_second = 44100;
 
-std::string show_folder()
-{
-    const std::string dir = make_temp_dir();
-    for (const char* name : {"vompa.mod", "chin"}) {
-        std::ifstream in(std::string(VOMPA_SOURCE_DIR) + "/data/" + name, std::ios::binary);
-        if (in) std::ofstream(dir + "/" + name, std::ios::binary) << in.rdbuf();
+// A folder with the show's files (when the generator has made them) to run it from,
+// removed with everything recorded into it.
+struct ShowFolder {
+    explicit ShowFolder(bool with_files = true) : path(make_temp_dir())
+    {
+        for (const char* name : {"vompa.mod", "chin"}) {
+            std::ifstream in(std::string(VOMPA_SOURCE_DIR) + "/data/" + name, std::ios::binary);
+            if (in && with_files) std::ofstream(path + "/" + name, std::ios::binary) << in.rdbuf();
+        }
     }
-    return dir;
-}
+    ~ShowFolder() { std::filesystem::remove_all(path); }
+    ShowFolder(const ShowFolder&) = delete;
+    ShowFolder& operator=(const ShowFolder&) = delete;
+    std::string path;
+};
 
 constexpr const char* with_card = "ULTRASND=240,1,1,5";
 
@@ -119,7 +126,8 @@ std::int64_t line_count(const std::string& path)
 // The lossless master of a run that ends by itself (Esc, then the show's shut-down).
 TEST(Recording, MasterHoldsEveryRetraceExactlyWithTheCardsSound)
 {
-    const std::string dir = show_folder();
+    const ShowFolder folder;
+    const std::string& dir = folder.path;
     const std::vector<int> shots = {40, 90, 139};
     std::string arguments = "--esc-at-frame 140 --trace t.txt --wav card.wav --record show.mkv";
     for (const int f : shots) arguments += " --screenshot " + std::to_string(f) + ":s" + std::to_string(f) + ".png";
@@ -191,7 +199,8 @@ TEST(Recording, MasterHoldsEveryRetraceExactlyWithTheCardsSound)
 // exactly as long as the picture.
 TEST(Recording, SilentShowStillGetsAFullSoundTrack)
 {
-    const std::string dir = show_folder();
+    const ShowFolder folder;
+    const std::string& dir = folder.path;
     ASSERT_EQ(run_show(dir, "--max-frames 100 --record silent.mkv", ""), 3) << read_file(dir + "/stderr.txt");
     const std::vector<std::int16_t> track = samples_of(decode(dir, dir + "/silent.mkv -map 0:a", "-f s16le"));
     // 100 frames of 1796/125875 s, at 44,100 stereo samples a second, rounded down.
@@ -214,7 +223,8 @@ class RecordingSizes : public testing::TestWithParam<SizeCase> {};
 TEST_P(RecordingSizes, PictureIsTheScreenScaledToFourByThree)
 {
     const SizeCase& c = GetParam();
-    const std::string dir = show_folder();
+    const ShowFolder folder;
+    const std::string& dir = folder.path;
     const int frames = 36;
     ASSERT_EQ(run_show(dir, std::string("--max-frames 36 --screenshot 36:s.png --record ") + c.file + " " +
                                 c.size_option),
@@ -273,7 +283,8 @@ class RecordingFailures : public testing::TestWithParam<FailureCase> {};
 TEST_P(RecordingFailures, LeaveNoFileAndSayWhatFailed)
 {
     const FailureCase& c = GetParam();
-    const std::string dir = show_folder();
+    const ShowFolder folder;
+    const std::string& dir = folder.path;
     std::string path = std::string(with_card) + " PATH=" + dir + "/bin", ignored;
     run_command("mkdir " + dir + "/bin", ignored);
     if (*c.fake_encoder) {
@@ -302,7 +313,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Recording, OnlyTheTwoKindsOfFileAreAccepted)
 {
-    const std::string dir = show_folder();
+    const ShowFolder folder;
+    const std::string& dir = folder.path;
     EXPECT_EQ(run_show(dir, "--max-frames 5 --record show.avi"), 2);
     EXPECT_NE(read_file(dir + "/stderr.txt").find(".mkv or .mp4"), std::string::npos);
     EXPECT_FALSE(exists(dir + "/show.avi"));
@@ -312,7 +324,8 @@ TEST(Recording, OnlyTheTwoKindsOfFileAreAccepted)
 // and an empty recording is not left behind as if it were one.
 TEST(Recording, AShowThatEndsBeforeItsFirstFrameLeavesNoFile)
 {
-    const std::string dir = make_temp_dir();
+    const ShowFolder folder(false);
+    const std::string& dir = folder.path;
     EXPECT_NE(run_show(dir, "--record show.mkv"), 0);
     EXPECT_NE(read_file(dir + "/stderr.txt").find("before its first frame"), std::string::npos);
     EXPECT_FALSE(exists(dir + "/show.mkv"));
