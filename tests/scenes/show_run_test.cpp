@@ -1,7 +1,5 @@
 // The whole show, headless in virtual time, from start-up to the return to DOS: the
 // console, the exit status and mode, and when each scene begins, read from the trace.
-// One run per test: the show's state is the program's own and starts fresh only with the
-// process.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -13,8 +11,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "core/textures.h"
 #include "data/assets.h"
@@ -54,42 +50,39 @@ struct ShowRun {
     std::vector<TraceLine> trace;
 };
 
-// Runs the show in a child process, so that every run starts from the program's initial
-// state, and reports what the child saw.
 ShowRun run_whole_show(bool with_card, std::optional<std::int64_t> esc_at_frame = std::nullopt)
 {
     TemporaryFolder folder;
     folder.write("vompa.mod", data_file("vompa.mod"));
     folder.write("chin", data_file("chin"));
-    const std::string trace_path = folder.path() + "/trace.txt", result_path = folder.path() + "/result.txt";
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        if (with_card) setenv("ULTRASND", "240,1,1,5", 1);
-        else unsetenv("ULTRASND");
-        std::string console;
-        pc::set_console_output([&console](std::string_view text) { console.append(text); });
-        HostOptions options;
-        options.headless = true;
-        options.trace_path = trace_path;
-        options.esc_at_frame = esc_at_frame;
-        options.max_frames = 20000;
-        unsigned mode_at_exit = 0;
-        HostHooks hooks;
-        hooks.on_exit = [&mode_at_exit] { mode_at_exit = pc::machine().vga.mode; };
-        const int status = run_session(options, pc::TimeMode::virtual_time, hooks);
-        std::ofstream(result_path) << status << " " << mode_at_exit << "\n" << console;
-        std::_Exit(0);
-    }
-    int child_status = 0;
-    waitpid(child, &child_status, 0);
+    if (with_card) setenv("ULTRASND", "240,1,1,5", 1);
+    else unsetenv("ULTRASND");
     ShowRun run;
-    std::istringstream result(read_file(result_path));
-    result >> run.status >> run.mode_at_exit;
-    result.ignore(1);
-    run.console.assign(std::istreambuf_iterator<char>(result), {});
-    run.trace = read_trace(trace_path);
+    pc::set_console_output([&run](std::string_view text) { run.console.append(text); });
+    HostOptions options;
+    options.headless = true;
+    options.trace_path = folder.path() + "/trace.txt";
+    options.esc_at_frame = esc_at_frame;
+    options.max_frames = 20000;
+    HostHooks hooks;
+    hooks.on_exit = [&run] { run.mode_at_exit = pc::machine().vga.mode; };
+    run.status = run_session(options, pc::TimeMode::virtual_time, hooks);
+    run.trace = read_trace(options.trace_path);
     return run;
+}
+
+// The show's state starts fresh only with the process. When other tests share this one,
+// the test runs itself again in a process of its own and reports that run.
+bool ran_alone_elsewhere()
+{
+    if (::testing::UnitTest::GetInstance()->test_to_run_count() == 1) return false;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string out;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const int status =
+        run_command(self + " --gtest_filter=" + test->test_suite_name() + "." + test->name() + " 2>&1", out);
+    EXPECT_EQ(status, 0) << out;
+    return true;
 }
 
 // The first frame at or after `from` whose line satisfies `holds`, or -1.
@@ -103,6 +96,7 @@ std::int64_t first_frame(const std::vector<TraceLine>& trace, std::int64_t from,
 
 TEST(WholeShow, WithTheCardRunsEverySceneOnItsCueAndEndsByItself)
 {
+    if (ran_alone_elsewhere()) return;
     const ShowRun run = run_whole_show(true);
     EXPECT_EQ(run.console, "klov [.]oooo\r\nLoading module.. \r\n");
     EXPECT_EQ(run.status, 0);
@@ -148,6 +142,7 @@ TEST(WholeShow, WithTheCardRunsEverySceneOnItsCueAndEndsByItself)
 TEST(WholeShow, WithoutTheCardHoldsAtTheTextPageBeforeTheFigureUntilEsc)
 {
     const std::int64_t esc = 6000;  // well past the frame the music would give the cue
+    if (ran_alone_elsewhere()) return;
     const ShowRun run = run_whole_show(false, esc);
     EXPECT_EQ(run.console, "GUS environment variable was not found!\r\nklov [.]oooo");
     EXPECT_EQ(run.status, 0);
