@@ -19,6 +19,9 @@ extern const std::array<EffectHandler, 16> tick_extended_effects;
 constexpr std::uint8_t effect_extended = 0xE;
 constexpr std::uint8_t highest_volume = 63;
 
+inline std::uint8_t high_nibble(std::uint8_t v) { return static_cast<std::uint8_t>(v >> 4); }
+inline std::uint8_t low_nibble(std::uint8_t v) { return static_cast<std::uint8_t>(v & 0x0F); }
+
 // frequency from a period, through the frequency table.
 void derive_frequency(ChannelState& channel, std::uint16_t period);
 // The note starts now: trigger, vibrato phase, period and frequency.

@@ -11,9 +11,6 @@ namespace {
 
 constexpr std::uint16_t last_row = 63;
 
-std::uint8_t high_nibble(std::uint8_t v) { return static_cast<std::uint8_t>(v >> 4); }
-std::uint8_t low_nibble(std::uint8_t v) { return static_cast<std::uint8_t>(v & 0x0F); }
-
 void nothing(ChannelState&) {}
 
 // 0xy: the three periods the arpeggio cycles through, from the current note.

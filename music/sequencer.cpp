@@ -83,8 +83,8 @@ void read_cell(ChannelState& channel, const Cell& cell)
     const std::uint8_t effect = cell[2] & 0x0F;
     const std::uint8_t param = cell[3];
     const bool extended = effect == effect_extended;
-    const bool note_cut = extended && (param >> 4) == extended_note_cut;
-    const bool note_delay = extended && (param >> 4) == extended_note_delay;
+    const bool note_cut = extended && high_nibble(param) == extended_note_cut;
+    const bool note_delay = extended && high_nibble(param) == extended_note_delay;
 
     const std::uint16_t period = static_cast<std::uint16_t>((cell[0] & 0x0F) << 8 | cell[1]);
     if (period != 0) {

@@ -6,9 +6,6 @@
 
 namespace {
 
-std::uint8_t high_nibble(std::uint8_t v) { return static_cast<std::uint8_t>(v >> 4); }
-std::uint8_t low_nibble(std::uint8_t v) { return static_cast<std::uint8_t>(v & 0x0F); }
-
 std::uint16_t clamp_to_finetune(int period, std::uint16_t finetune)
 {
     return static_cast<std::uint16_t>(std::clamp<int>(period, min_period(finetune), max_period(finetune)));

@@ -18,15 +18,13 @@
 #include "music/player.h"
 #include "music/sequencer.h"
 #include "music/song_state.h"
-#include "pc/firmware/firmware.h"
 #include "pc/gf1.h"
 #include "pc/machine.h"
 #include "show/platform.h"
 #include "support/wav.h"
+#include "tools/player_machine.h"
 
 namespace {
-
-constexpr int card_line = 5;
 
 struct RowSeen {
     bool due = false;
@@ -85,18 +83,7 @@ int main(int argc, char** argv)
     const std::string wav_path = std::filesystem::absolute(argv[2]).string();
     const std::string log_path = std::filesystem::absolute(argv[3]).string();
     const double max_seconds = argc > 4 ? std::strtod(argv[4], nullptr) : 600.0;
-    std::filesystem::current_path(argv[1]);
-
-    pc::machine_reset(pc::TimeMode::virtual_time);
-    pc::firmware_reset();
-    pc::set_console_output([](std::string_view) {});
-    pc::gf1_install(0x240);
-    card_base_port = 0x240;
-    card_irq = card_line;
-    if (!low_alloc(transfer_buffer_size, transfer_buffer) || !load_module()) {
-        std::fprintf(stderr, "cannot load vompa.mod from %s\n", argv[1]);
-        return 1;
-    }
+    if (!boot_with_module(argv[1])) return 1;
     row_log = std::fopen(log_path.c_str(), "w");
     WavWriter wav;
     if (!row_log || !wav.open(wav_path, pc::gf1_rate_numerator() / pc::gf1_rate_denominator())) {
@@ -110,7 +97,7 @@ int main(int argc, char** argv)
 
     music_start = pc::machine().now;
     start_music();
-    set_irq_handler(card_line, logged_interrupt);
+    set_irq_handler(player_card_line, logged_interrupt);
     reset_channels();
     const pc::Time limit = static_cast<pc::Time>(max_seconds * static_cast<double>(pc::master_hz));
     while (pc::machine().now < limit && !(first_pass_over && pc::machine().now > first_pass_end + pc::master_hz)) {

@@ -73,6 +73,16 @@ std::vector<std::uint8_t> ModuleBuilder::bytes() const
     return file;
 }
 
+ModuleBuilder with_samples()
+{
+    ModuleBuilder m;
+    m.sample(1, {.words = 1000, .volume = 40});
+    m.sample(2, {.words = 500, .volume = 64, .loop_start_words = 100, .loop_length_words = 200});
+    m.sample(3, {.words = 0, .volume = 30});
+    m.sample(4, {.words = 100, .finetune = 8, .volume = 10});
+    return m;
+}
+
 std::uint8_t sample_byte(int number, std::uint32_t i) { return static_cast<std::uint8_t>(number * 37 + i * 7 + (i >> 8)); }
 
 void PlayerTest::SetUp()

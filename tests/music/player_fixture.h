@@ -38,6 +38,11 @@ private:
     std::vector<std::vector<std::uint8_t>> patterns_;
 };
 
+// Four samples most tests use. 1: 2000 bytes at card address 0, volume 40, no loop.
+// 2: 1000 bytes at 2000, volume 64, looping from 200 for 400 bytes. 3: empty, volume 30.
+// 4: 200 bytes, volume 10, finetune 8 (-8).
+ModuleBuilder with_samples();
+
 // The data byte i of sample `number` as the builder writes it.
 std::uint8_t sample_byte(int number, std::uint32_t i);
 

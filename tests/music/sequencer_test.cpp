@@ -9,18 +9,6 @@
 
 namespace {
 
-// Sample 1: 2000 bytes, volume 40, no loop. Sample 2: 1000 bytes, volume 64, looping from
-// 200 for 400 bytes. Sample 3: empty. Sample 4: volume 10, finetune 8 (-8).
-ModuleBuilder with_samples()
-{
-    ModuleBuilder m;
-    m.sample(1, {.words = 1000, .volume = 40});
-    m.sample(2, {.words = 500, .volume = 64, .loop_start_words = 100, .loop_length_words = 200});
-    m.sample(3, {.words = 0, .volume = 30});
-    m.sample(4, {.words = 100, .finetune = 8, .volume = 10});
-    return m;
-}
-
 class SequencerTest : public PlayerTest {
 protected:
     void play(const ModuleBuilder& m)

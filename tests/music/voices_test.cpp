@@ -13,17 +13,6 @@
 
 namespace {
 
-// Sample 1 at card address 0: 2000 bytes, volume 40. Sample 2 at 2000: 1000 bytes, volume
-// 64, loop 200 + 400. Sample 3: empty, volume 30.
-ModuleBuilder with_samples()
-{
-    ModuleBuilder m;
-    m.sample(1, {.words = 1000, .volume = 40});
-    m.sample(2, {.words = 500, .volume = 64, .loop_start_words = 100, .loop_length_words = 200});
-    m.sample(3, {.words = 0, .volume = 30});
-    return m;
-}
-
 // Card volume words of the channel volumes used here, at master volume 50.
 constexpr std::uint16_t silent = 0x0E00;
 constexpr std::uint16_t word_of_40 = 0xEE00;  // level 31
