@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace scene_assets {
 
@@ -13,13 +14,6 @@ using Colour = std::array<std::int32_t, 3>;  // 8-bit components
 
 // The eye is most sensitive to green and least to blue.
 constexpr Colour weights{3, 4, 2};
-
-std::int64_t distance(const Colour& a, const Colour& b)
-{
-    std::int64_t d = 0;
-    for (int c = 0; c < 3; ++c) d += std::int64_t{weights[c]} * (a[c] - b[c]) * (a[c] - b[c]);
-    return d;
-}
 
 struct Bin {
     std::int64_t count = 0;
@@ -106,12 +100,30 @@ std::vector<Colour> median_cut(std::vector<int>& keys, const std::vector<Bin>& b
     return centres;
 }
 
-std::size_t nearest(const Colour& want, const std::vector<Colour>& centres, std::size_t first)
+// The colours searched, one array per component, so the search loop is plain integer work.
+struct Candidates {
+    std::vector<std::int32_t> r, g, b;
+    explicit Candidates(const std::vector<Colour>& colours)
+    {
+        for (const Colour& c : colours) {
+            r.push_back(c[0]);
+            g.push_back(c[1]);
+            b.push_back(c[2]);
+        }
+    }
+};
+
+std::size_t nearest(const Colour& want, const Candidates& candidates)
 {
-    std::size_t best = first;
-    std::int64_t best_distance = distance(want, centres[first]);
-    for (std::size_t i = first + 1; i < centres.size(); ++i) {
-        const std::int64_t d = distance(want, centres[i]);
+    const std::int32_t wr = want[0], wg = want[1], wb = want[2];
+    const std::int32_t* r = candidates.r.data();
+    const std::int32_t* g = candidates.g.data();
+    const std::int32_t* b = candidates.b.data();
+    std::size_t best = 0;
+    std::int64_t best_distance = INT64_MAX;
+    for (std::size_t i = 0; i < candidates.r.size(); ++i) {
+        const std::int64_t dr = r[i] - wr, dg = g[i] - wg, db = b[i] - wb;
+        const std::int64_t d = weights[0] * dr * dr + weights[1] * dg * dg + weights[2] * db * db;
         if (d < best_distance) {
             best_distance = d;
             best = i;
@@ -124,9 +136,10 @@ std::size_t nearest(const Colour& want, const std::vector<Colour>& centres, std:
 void refine(std::vector<Colour>& centres, const std::vector<int>& keys, const std::vector<Bin>& bins)
 {
     std::vector<Bin> groups(centres.size());
+    const Candidates candidates(centres);
     for (const int key : keys) {
         const Bin& bin = bins[static_cast<std::size_t>(key)];
-        Bin& group = groups[nearest(bin.mean(), centres, 0)];
+        Bin& group = groups[nearest(bin.mean(), candidates)];
         group.count += bin.count;
         for (int c = 0; c < 3; ++c) group.sum[c] += bin.sum[c];
     }
@@ -169,6 +182,7 @@ IndexedPicture quantise(const std::vector<std::uint8_t>& rgb, int width, int hei
 
     // Serpentine Floyd-Steinberg; errors in sixteenths of an 8-bit step.
     out.pixels.assign(pixel_count, 0);
+    const Candidates candidates(shown);
     std::vector<std::array<std::int32_t, 3>> error_row(static_cast<std::size_t>(width) + 2), next_row(error_row.size());
     for (int y = 0; y < height; ++y) {
         const bool forward = (y & 1) == 0;
@@ -180,7 +194,7 @@ IndexedPicture quantise(const std::vector<std::uint8_t>& rgb, int width, int hei
             const std::size_t e = static_cast<std::size_t>(x) + 1;
             Colour want{};
             for (int c = 0; c < 3; ++c) want[c] = std::clamp(rgb[3 * i + c] + error_row[e][c] / 16, 0, 255);
-            const std::size_t index = nearest(want, shown, 0);
+            const std::size_t index = nearest(want, candidates);
             out.pixels[i] = static_cast<std::uint8_t>(index);
             for (int c = 0; c < 3; ++c) {
                 const std::int32_t err = want[c] - shown[index][c];
