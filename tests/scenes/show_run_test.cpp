@@ -109,11 +109,24 @@ TEST(WholeShow, WithTheCardRunsEverySceneOnItsCueAndEndsByItself)
     const std::uint32_t figure_palette = crc_of(palette_b), picture_palette = crc_of(chin_palette.data()),
                         text_palette = crc_of(background_palette), end_palette = crc_of(asset_end_palette.data());
 
+    // The prism runs 878 frames from its entry and the landscape 560, each followed by a
+    // text page; the first frame showing a part's palette is at most a frame into it.
+    const std::uint32_t effect_palette = crc_of(palette_a);
+    const std::int64_t prism = first_frame(run.trace, 0, [&](const TraceLine& t) { return t.dac == effect_palette; });
+    const std::int64_t page_1 = first_frame(run.trace, prism, [&](const TraceLine& t) { return t.dac == text_palette; });
+    const std::int64_t landscape = first_frame(run.trace, page_1, [&](const TraceLine& t) { return t.dac == effect_palette; });
+    const std::int64_t page_2 = first_frame(run.trace, landscape, [&](const TraceLine& t) { return t.dac == text_palette; });
+    ASSERT_GT(prism, 0);
+    EXPECT_GE(page_1 - prism, 878 - 1);
+    EXPECT_LE(page_1 - prism, 878 + 2);
+    EXPECT_GE(page_2 - landscape, 560);
+    EXPECT_LE(page_2 - landscape, 560 + 2);
+
     // The figure starts when the music is at position 8 and then at row 35.
     const std::int64_t position_8 = first_frame(run.trace, 0, [](const TraceLine& t) { return t.position >= 8; });
     const std::int64_t cue = first_frame(run.trace, position_8, [](const TraceLine& t) { return t.row >= 35; });
     const std::int64_t figure = first_frame(run.trace, 0, [&](const TraceLine& t) { return t.dac == figure_palette; });
-    ASSERT_GT(position_8, 0);
+    ASSERT_GT(position_8, page_2) << "the second page was up before the cue";
     EXPECT_GE(figure - cue, 0);
     EXPECT_LE(figure - cue, 1);
     // It lasts until its fade, from frame 1150 over 256 frames, is through.
