@@ -2,8 +2,9 @@
 // climbs from black through deep blues and violets to white, so a pixel's index is its
 // brightness: the picture is made as a brightness field. Drifting clouds of gas (warped
 // fractal noise) glow around a few bright cores, thin dark lanes cut through them, and
-// stars are scattered over everything. Most of the picture stays dark, so the chrome
-// figure reads clearly in front of it. Arithmetic is in Q12 (4096 = 1.0).
+// stars are scattered over everything. The middle, where the figure settles, stays dark
+// under a cloud of dust, so the chrome figure reads clearly in front of it. Arithmetic
+// is in Q12 (4096 = 1.0).
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -94,6 +95,12 @@ std::int64_t gas(int px, int py)
     const std::int64_t lane = fractal(wx * 2 + 7 * one, wy * 2, 59);
     const std::int64_t ridge = one - std::min<std::int64_t>(one, std::abs(lane - one / 2) * 5);
     light = light * (one - ridge * 6 / 10) / one;
+    // A dark cloud of dust fills the middle, where the figure comes to rest, so that its
+    // chrome reads against it; the glowing gas keeps to the sides.
+    const std::int64_t cx = (px - 160) * one / 130, cy = (py - 100) * one / 95;
+    const std::int64_t r2 = (cx * cx + cy * cy) / one;
+    const std::int64_t clear = std::min<std::int64_t>(one, r2 * r2 / one);
+    light = light * (one / 4 + clear * 3 / 4) / one;
     return std::min<std::int64_t>(light, 230 * one);
 }
 
