@@ -47,7 +47,11 @@ Light operator+(Light a, Light b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
 Light times(Light a, std::int64_t k) { return {a.r * k / full, a.g * k / full, a.b * k / full}; }
 Light filter(Light a, Light b) { return {a.r * b.r / full, a.g * b.g / full, a.b * b.b / full}; }
 Light mix(Light a, Light b, std::int64_t k) { return times(a, full - k) + times(b, k); }
-constexpr Light rgb(int r, int g, int b) { return {r * full / 255, g * full / 255, b * full / 255}; }
+// Colours are given as they should look; light is summed linearly (gamma 2).
+constexpr Light rgb(int r, int g, int b)
+{
+    return {r * r * full / (255 * 255), g * g * full / (255 * 255), b * b * full / (255 * 255)};
+}
 
 struct Material {
     Light colour;
@@ -76,25 +80,27 @@ const std::array<Sphere, 10> spheres{{
 }};
 
 const Vec sun = normalise(units(-45, 55, 70));  // low, behind the spheres, to the left
-const Light horizon = rgb(255, 150, 95);
-const Light zenith = rgb(20, 40, 120);
+const Light horizon = rgb(255, 140, 60);
+const Light zenith = rgb(8, 18, 85);
 
 Light sky(Vec d)
 {
     const std::int64_t up = std::clamp<std::int64_t>(d.y * full / unit, 0, full);
     // Warm just above the horizon, deepening quickly upwards.
-    const std::int64_t k = full - (full - up) * (full - up) / full * (full - up) / full;
+    std::int64_t fall = full - up;
+    for (int i = 0; i < 3; ++i) fall = fall * fall / full;  // (1 - up)^8
+    const std::int64_t k = full - fall;
     Light light = mix(horizon, zenith, k);
     std::int64_t towards = std::max<std::int64_t>(0, dot(d, sun)) * full / unit;
     std::int64_t glow = towards;
-    for (int i = 0; i < 4; ++i) glow = glow * glow / full;  // power 16
+    for (int i = 0; i < 6; ++i) glow = glow * glow / full;  // power 64
     std::int64_t disc = glow;
-    for (int i = 0; i < 4; ++i) disc = disc * disc / full;  // power 256
-    light = light + times(rgb(255, 200, 130), glow * 3 / 4) + times(rgb(255, 250, 230), disc * 3);
+    for (int i = 0; i < 3; ++i) disc = disc * disc / full;  // power 512
+    light = light + times(rgb(255, 200, 130), glow / 2) + times(rgb(255, 250, 230), disc * 3);
     // Bands of thin cloud across the evening sky.
     const std::int64_t phase = (d.y * 40 + d.x * 6) / 16 & 0x3FFF;  // Q14 within a band
     const std::int64_t wave = std::abs(phase - 0x2000) * full / 0x2000;
-    if (d.y > 0) light = mix(light, rgb(255, 120, 110), wave * wave / full / 6);
+    if (d.y > 0) light = mix(light, rgb(255, 120, 110), wave * wave / full / 12);
     return light;
 }
 
@@ -132,13 +138,13 @@ std::optional<Hit> nearest_hit(Vec origin, Vec d)
         if (t > epsilon && t < 80 * unit && (!best || t < best->distance)) {
             Vec p = origin + scale(d, t);
             p.y = 0;
-            // Tiles of 0.8 units, cream and deep teal, with thin dark joints.
+            // Tiles of 0.8 units, cream and deep blue, with thin dark joints.
             const std::int64_t tx = p.x * 5 / 4, tz = p.z * 5 / 4;
             const bool light_tile = (((tx >> 16) + (tz >> 16)) & 1) == 0;
             const bool joint = (tx & 0xFFFF) < 1800 || (tz & 0xFFFF) < 1800;
-            Light colour = light_tile ? rgb(225, 215, 190) : rgb(20, 90, 100);
+            Light colour = light_tile ? rgb(230, 205, 150) : rgb(12, 40, 70);
             if (joint) colour = rgb(30, 30, 35);
-            best = Hit{t, p, {0, unit, 0}, {colour, 1300, 1500, 5}};
+            best = Hit{t, p, {0, unit, 0}, {colour, 900, 1500, 5}};
         }
     }
     return best;
@@ -161,9 +167,9 @@ Light trace(Vec origin, Vec d, int depth)
     const std::int64_t shade = in_shadow(p) ? full / 5 : full;
 
     const std::int64_t diffuse = std::max<std::int64_t>(0, dot(hit->normal, sun)) * full / unit;
-    Light local = times(hit->material.colour, full / 6 + diffuse * shade / full * 5 / 6);
+    Light local = times(hit->material.colour, full / 10 + diffuse * shade / full * 9 / 10);
     // Light from the sky above fills the shadows with a cool tint.
-    local = local + times(filter(hit->material.colour, zenith), full / 3);
+    local = local + times(filter(hit->material.colour, zenith), full / 4);
     std::int64_t spot = std::max<std::int64_t>(0, dot(reflected, sun)) * full / unit;
     for (int i = 0; i < hit->material.sharpness; ++i) spot = spot * spot / full;
     local = local + times(rgb(255, 240, 220), spot * hit->material.highlight / full * shade / full);
