@@ -1,11 +1,15 @@
 #include "tests/module/module_player.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "music/card.h"
 #include "music/player.h"
 #include "music/song_state.h"
+#include "pc/clock.h"
 #include "pc/gf1.h"
+#include "pc/machine.h"
 #include "show/platform.h"
 #include "tests/module/module_file.h"
 #include "tests/support/machine_fixture.h"
@@ -37,7 +41,9 @@ std::vector<PlayedTick> LoadedModuleTest::play(int count)
     set_irq_masked(5, true);  // the test alone drives the interrupts
     reset_channels();
     std::vector<PlayedTick> played;
+    std::vector<std::int16_t> sound;
     std::int64_t now_us = 0;
+    const pc::Time start = pc::machine().now;
     int timer_steps = 256 - 0xC2;  // the count start_music leaves: 50 ticks a second
     for (int i = 0; i < count; ++i) {
         BusRecorder bus;
@@ -47,7 +53,17 @@ std::vector<PlayedTick> LoadedModuleTest::play(int count)
             if (writes[w] == std::pair<std::uint16_t, std::uint16_t>{base + 0x103, 0x47} && writes[w + 1].first == base + 0x105)
                 timer_steps = 256 - writes[w + 1].second;
         now_us += 320 * timer_steps;
-        played.push_back({now_us, song_position.raw(), song_row.raw()});
+        const pc::Time next = start + pc::ticks_from(now_us, 1'000'000);
+        pc::machine().now = std::max(pc::machine().now, next);
+        pc::gf1_render_to(pc::machine().now);
+        sound.clear();
+        pc::gf1_take_output(sound);
+        PlayedTick t{now_us, song_position.raw(), song_row.raw(), 0, 0.0, sound.size()};
+        for (const std::int16_t v : sound) {
+            t.peak = std::max(t.peak, std::abs(static_cast<int>(v)));
+            t.square_sum += static_cast<double>(v) * v;
+        }
+        played.push_back(t);
     }
     return played;
 }
