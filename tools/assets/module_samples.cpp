@@ -185,7 +185,7 @@ ModuleSample lead()
         const std::vector<double> cycle = pulse_cycle(0.5 - 0.32 * tri, 15, 6.0);
         loop.insert(loop.end(), cycle.begin(), cycle.end());
     }
-    return looped("lead", attack, loop, 112, 48);
+    return looped("lead", attack, loop, 118, 56);
 }
 
 // Chip: one bright square cycle of 32 samples (C-2 sounds 261 Hz) for arpeggio chords.
