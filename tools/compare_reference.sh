@@ -11,7 +11,11 @@
 #     (offset and tick length), since each player counts ticks at its own rate: ours in the
 #     card timer's 320 us steps, the reference at about 2.5 / tempo seconds;
 #   - the level (RMS and peak, dBFS) of each whole render.
-# A measurement, not a test: the two players differ by design in places.
+# A measurement, not a test: the two players differ by design in places. Our card timer
+# ticks in whole 320 us steps (19.2 ms at tempo 132, against the reference's 18.93 ms), so
+# the song runs longer; and our voice control ramps a restarted voice down to silence
+# before its new note, where the reference fades across, so a note that restarts a
+# still-sounding sample rises clearly only in ours.
 #
 #   tools/compare_reference.sh [BUILD_DIR] [MODULE] [OUT]
 set -euo pipefail
