@@ -368,13 +368,16 @@ TEST_F(SequencerTest, ArpeggioCyclesPlusXPlusYAndBase)
 {
     ModuleBuilder m = with_samples();
     m.cell(0, 0, 0, 428, 1, 0, 0x37).cell(0, 0, 1, 160, 1, 0, 0xFF).cell(0, 0, 2, 907, 4, 0, 0x37);
+    m.cell(0, 1, 0, 0, 0, 0, 0x37).cell(0, 1, 1, 0, 0, 0, 0xFF).cell(0, 1, 2, 0, 0, 0, 0x37);
     play(m);
-    ticks(1);
     const std::array<std::array<std::uint16_t, 3>, 3> expected = {{{360, 285, 428}, {113, 113, 160}, {762, 604, 907}}};
-    for (int t = 1; t <= 4; ++t) {
-        ticks(1);
-        for (int ch = 0; ch < 3; ++ch)
-            EXPECT_EQ(channel(ch).frequency, freq(expected[ch][(t - 1) % 3])) << "channel " << ch << " tick " << t;
+    for (int row = 0; row < 2; ++row) {
+        to_row(row);  // each row starts the cycle again
+        for (int t = 1; t <= 5; ++t) {
+            ticks(1);
+            for (int ch = 0; ch < 3; ++ch)
+                EXPECT_EQ(channel(ch).frequency, freq(expected[ch][(t - 1) % 3])) << "channel " << ch << " tick " << t;
+        }
     }
 }
 

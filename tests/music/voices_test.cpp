@@ -184,6 +184,11 @@ TEST_F(VoicesTest, ASampleWithoutANoteOnAFreshChannelStartsAtOffset0)
     ModuleBuilder m = with_samples();
     m.cell(0, 0, 0, 0, 2);
     play(m, 1);
+    // Wherever the idle voice's position lies, there is no old sample to measure it against.
+    card_select_voice(0);
+    card_write_register16(0x0A, 300 >> 7);
+    card_write_register16(0x0B, (300 & 0x7F) << 9);
+    ASSERT_EQ(position_of_voice(0), 300u);
     CardWrites w = sample_change(base, 2000, 2600, 2200, 8, silent);
     w.volume(silent, word_of_63).reg16(0x01, 0);
     idle_voices(w, 1);
