@@ -28,7 +28,8 @@ TEST_F(TickTrace, TheShowsModulePlaysAsStored)
         const bool more_stored = static_cast<bool>(std::getline(b, stored_line));
         ASSERT_EQ(more_fresh, more_stored) << "the traces differ in length at line " << line;
         if (!more_fresh) break;
-        ASSERT_EQ(fresh_line, stored_line) << "line " << line;
+        ASSERT_EQ(fresh_line, stored_line) << "line " << line << "; if the module or the player changed on purpose: "
+                                           << "tools/tick_trace data tests/music/golden/vompa_ticks.txt";
     }
 }
 
