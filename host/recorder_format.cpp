@@ -67,13 +67,17 @@ std::vector<std::string> encoder_arguments(const Plan& plan)
 
     std::int64_t sar_num = 0, sar_den = 0;
     sample_aspect(plan.width, plan.height, sar_num, sar_den);
+    const std::string size = std::to_string(plan.width) + ":" + std::to_string(plan.height);
     std::string filter;
-    const bool scaled = plan.width != native_width || plan.height != native_height;
-    if (scaled || plan.container == Container::mp4) {
-        filter = "scale=" + std::to_string(plan.width) + ":" + std::to_string(plan.height) + ":flags=neighbor";
-        // H.264 carries YUV: convert with the HD matrix and say so, so players do not guess.
-        if (plan.container == Container::mp4) filter += ":out_color_matrix=bt709:out_range=tv";
-        filter += ",";
+    if (plan.container == Container::mp4) {
+        // H.264 carries YUV: convert at the native size with the HD matrix (and say so
+        // below, so players do not guess), enlarge with every sample nearest, then take
+        // the half-size colour planes as averages of the blocks they cover rather than
+        // one pixel of each, which would smear colours at the blocks' edges.
+        filter = "scale=flags=neighbor:out_color_matrix=bt709:out_range=tv,format=yuv444p,"
+                 "scale=" + size + ":flags=neighbor,format=yuv444p,scale=flags=area,format=yuv420p,";
+    } else if (plan.width != native_width || plan.height != native_height) {
+        filter = "scale=" + size + ":flags=neighbor,";
     }
     filter += "setsar=" + fraction(sar_num, sar_den);
     a.insert(a.end(), {"-vf", filter});

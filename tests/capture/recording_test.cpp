@@ -240,22 +240,36 @@ TEST_P(RecordingSizes, PictureIsTheScreenScaledToFourByThree)
     EXPECT_EQ(v["nb_read_frames"], std::to_string(frames));
     auto a = probe(video, "a:0");
     EXPECT_EQ(a["sample_rate"], std::to_string(samples_per_second));
-    if (std::string(c.codec) == "h264") {
-        EXPECT_EQ(v["pix_fmt"], "yuv420p");
-        EXPECT_EQ(v["r_frame_rate"], "125875/1796");  // 25,175,000 / 359,200 in lowest terms
-        EXPECT_EQ(a["codec_name"], "aac");
-        return;  // lossy: the pixels are not exact
-    }
-    // Lossless: every pixel is the screen pixel under its centre, as the screenshots
-    // of the window host scale it.
+    // Every pixel is the screen pixel under its centre, as the screenshots of the window
+    // host scale it: exactly in the lossless master.
     const std::string screen = decode(dir, dir + "/s.png", "-f rawvideo -pix_fmt rgb24");
     ASSERT_EQ(screen.size(), 320u * 200 * 3);
     const std::vector<std::uint8_t> expected =
         recording::scale_nearest(std::span(reinterpret_cast<const std::uint8_t*>(screen.data()), screen.size()),
                                  c.width, c.height);
-    const std::string frame = picture_of_frame(dir, c.file, frames - 1);
-    ASSERT_EQ(frame.size(), expected.size());
-    EXPECT_TRUE(frame == std::string(expected.begin(), expected.end()));
+    if (std::string(c.codec) == "ffv1") {
+        const std::string frame = picture_of_frame(dir, c.file, frames - 1);
+        ASSERT_EQ(frame.size(), expected.size());
+        EXPECT_TRUE(frame == std::string(expected.begin(), expected.end()));
+        return;
+    }
+    EXPECT_EQ(v["pix_fmt"], "yuv420p");
+    EXPECT_EQ(v["color_space"], "bt709");
+    EXPECT_EQ(v["r_frame_rate"], "125875/1796");  // 25,175,000 / 359,200 in lowest terms
+    EXPECT_EQ(a["codec_name"], "aac");
+    // Lossy, but close: the brightness the encoder got is the HD matrix's, in video
+    // range, of the enlarged screen. Another matrix or a picture off by one pixel puts
+    // the average out by about two levels; the encoding itself costs under half a level.
+    const std::string planes = decode(dir, video + " -vf 'select=eq(n\\," + std::to_string(frames - 1) + ")' -frames:v 1",
+                                      "-f rawvideo -pix_fmt yuv420p");
+    const std::size_t pixels = static_cast<std::size_t>(c.width) * c.height;
+    ASSERT_GE(planes.size(), pixels);
+    double error = 0;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const double luma = 0.2126 * expected[3 * i] + 0.7152 * expected[3 * i + 1] + 0.0722 * expected[3 * i + 2];
+        error += std::abs(static_cast<std::uint8_t>(planes[i]) - (16 + luma * 219 / 255));
+    }
+    EXPECT_LT(error / static_cast<double>(pixels), 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
