@@ -43,3 +43,8 @@ extern const std::array<std::uint8_t, 4> pan_table;
 // bytes beyond the end of `source` go as 0. The high address bits are written at the start
 // and again at each 64 KB boundary of card memory.
 void poke_card_memory(std::uint32_t card_address, std::span<const std::uint8_t> source, std::uint32_t count);
+// The same with `count` bytes at `source`, all of them there.
+inline void poke_card_memory(std::uint32_t card_address, const std::uint8_t* source, std::uint32_t count)
+{
+    poke_card_memory(card_address, std::span<const std::uint8_t>(source, count), count);
+}
