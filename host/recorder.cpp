@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,9 +15,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* encoder_program = "ffmpeg";
-// With a card fitted its output is trusted; silence fills in only when it falls this far
-// behind the picture (a card that renders nothing). Without a card the track is silence.
-constexpr std::int64_t card_slack_frames = 256;
+// With a card fitted its output is trusted; silence fills in only when it falls this many
+// stereo samples behind the picture (a card that renders nothing). Without a card the
+// track is silence.
+constexpr std::int64_t card_slack_samples = 256;
 constexpr double plain_line_every_seconds = 10.0;
 constexpr auto terminal_update = std::chrono::milliseconds(100);
 
@@ -57,7 +59,9 @@ int Recorder::open(const HostOptions& options)
     std::string error;
     if (!encoder_.start(encoder_program, recording::encoder_arguments(plan_), plan_.video_fd, plan_.audio_fd,
                         error)) {
-        std::fprintf(stderr, "vompa: %s\nvompa: recording needs ffmpeg (scripts/setup.sh installs it); nothing written to \"%s\"\n",
+        std::fprintf(stderr,
+                     "vompa: %s\n"
+                     "vompa: recording needs ffmpeg (scripts/setup.sh installs it); nothing written to \"%s\"\n",
                      error.c_str(), final_path_.c_str());
         return 1;
     }
@@ -74,7 +78,7 @@ void Recorder::frame(std::int64_t)
 {
     // The sound delivered so far reaches this retrace, the end of the frames written.
     const std::int64_t due = recording::audio_frames_for_video(frames_written_);
-    if (audio_frames_written_ + (card_fitted_ ? card_slack_frames : 0) < due) pad_audio_to(due);
+    if (audio_frames_written_ + (card_fitted_ ? card_slack_samples : 0) < due) pad_audio_to(due);
 
     current_screen_rgb(rgb_);
     std::vector<std::uint8_t> picture = encoder_.video().spare();
@@ -159,6 +163,12 @@ int Recorder::finish(int show_status)
     running_ = false;
     const int encoder_status = encoder_.finish();
     const bool pipes_ok = !encoder_.video().failed() && !encoder_.audio().failed();
+    if (frames_written_ == 0) {
+        std::fprintf(stderr, "vompa: the show ended before its first frame; nothing written to \"%s\"\n",
+                     final_path_.c_str());
+        ::unlink(plan_.output_path.c_str());
+        return show_status != 0 ? show_status : 1;
+    }
     if (encoder_status != 0 || !pipes_ok || failed_) {
         std::string messages = encoder_.messages();
         while (!messages.empty() && messages.back() == '\n') messages.pop_back();
@@ -167,12 +177,6 @@ int Recorder::finish(int show_status)
         std::fprintf(stderr, "vompa: nothing written to \"%s\"\n", final_path_.c_str());
         ::unlink(plan_.output_path.c_str());
         return 1;
-    }
-    if (frames_written_ == 0) {
-        std::fprintf(stderr, "vompa: the show ended before its first frame; nothing written to \"%s\"\n",
-                     final_path_.c_str());
-        ::unlink(plan_.output_path.c_str());
-        return show_status != 0 ? show_status : 1;
     }
     if (std::rename(plan_.output_path.c_str(), final_path_.c_str()) != 0) {
         std::fprintf(stderr, "vompa: cannot rename \"%s\" to \"%s\": %s\n", plan_.output_path.c_str(),

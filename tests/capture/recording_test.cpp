@@ -93,10 +93,11 @@ std::string decode(const std::string& dir, const std::string& input_and_filters,
     return read_file(raw);
 }
 
-std::string picture_of_frame(const std::string& dir, const std::string& video, int index)
+std::string picture_of_frame(const std::string& dir, const std::string& video, int index,
+                             const std::string& pixel_format = "rgb24")
 {
     return decode(dir, dir + "/" + video + " -vf 'select=eq(n\\," + std::to_string(index) + ")' -frames:v 1",
-                  "-f rawvideo -pix_fmt rgb24");
+                  "-f rawvideo -pix_fmt " + pixel_format);
 }
 
 std::vector<std::int16_t> samples_of(const std::string& bytes)
@@ -260,8 +261,7 @@ TEST_P(RecordingSizes, PictureIsTheScreenScaledToFourByThree)
     // Lossy, but close: the brightness the encoder got is the HD matrix's, in video
     // range, of the enlarged screen. Another matrix or a picture off by one pixel puts
     // the average out by about two levels; the encoding itself costs under half a level.
-    const std::string planes = decode(dir, video + " -vf 'select=eq(n\\," + std::to_string(frames - 1) + ")' -frames:v 1",
-                                      "-f rawvideo -pix_fmt yuv420p");
+    const std::string planes = picture_of_frame(dir, c.file, frames - 1, "yuv420p");
     const std::size_t pixels = static_cast<std::size_t>(c.width) * c.height;
     ASSERT_GE(planes.size(), pixels);
     double error = 0;
