@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -168,6 +169,10 @@ bool EncoderProcess::start(const std::string& program, const std::vector<std::st
     posix_spawn_file_actions_adddup2(&actions, message_write, 2);
     posix_spawn_file_actions_adddup2(&actions, video_read, video_fd);
     posix_spawn_file_actions_adddup2(&actions, audio_read, audio_fd);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
+    // Nothing else of ours (or of whoever started us) stays open in the encoder.
+    posix_spawn_file_actions_addclosefrom_np(&actions, std::max(video_fd, audio_fd) + 1);
+#endif
 
     // Its own process group, so that Ctrl+C at the terminal reaches only us: we finish
     // the file properly instead of the encoder stopping half-way.
