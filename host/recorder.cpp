@@ -98,6 +98,14 @@ void Recorder::audio(std::span<const std::int16_t> samples)
 {
     // What the card made before the first retrace lies before the first frame.
     if (frames_written_ == 0) return;
+    if (!rate_warned_ &&
+        pc::gf1_rate_numerator() != recording::audio_rate * std::int64_t{pc::gf1_rate_denominator()}) {
+        rate_warned_ = true;
+        std::fprintf(stderr, "%svompa: the card runs at %u/%u Hz, not %lld Hz: the recorded sound is off pitch\n",
+                     progress_line_open_ ? "\n" : "", pc::gf1_rate_numerator(), pc::gf1_rate_denominator(),
+                     static_cast<long long>(recording::audio_rate));
+        progress_line_open_ = false;
+    }
     push_audio_bytes(samples.data(), samples.size_bytes());
     audio_frames_written_ += static_cast<std::int64_t>(samples.size() / 2);
 }

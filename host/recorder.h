@@ -51,6 +51,7 @@ private:
     std::int64_t stop_frame_ = -1;  // --max-frames: where the session will stop us
     bool card_fitted_ = false;
     bool failed_ = false;
+    bool rate_warned_ = false;
     bool running_ = false;  // the encoder is started and the file not yet finished
     ScreenRgb rgb_{};
 
