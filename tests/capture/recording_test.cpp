@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -207,6 +208,22 @@ TEST(Recording, SilentShowStillGetsAFullSoundTrack)
     // 100 frames of 1796/125875 s, at 44,100 stereo samples a second, rounded down.
     EXPECT_EQ(track.size(), std::size_t{2} * (std::size_t{100} * 1796 * 44100 / 125875));
     EXPECT_TRUE(std::all_of(track.begin(), track.end(), [](std::int16_t s) { return s == 0; }));
+}
+
+// Standard error, not a terminal here: a plain line at every ten seconds of show (the
+// first frames that reach 10 s and 20 s: 700.86 and 1401.7 frames), then the summary.
+TEST(Recording, ProgressIsReportedEveryTenSecondsOfShow)
+{
+    const ShowFolder folder;
+    const std::string& dir = folder.path;
+    ASSERT_EQ(run_show(dir, "--max-frames 1410 --record show.mkv"), 3);
+    const std::string err = read_file(dir + "/stderr.txt");
+    const std::regex progress(R"(vompa: recording (\d\d:\d\d\.\d)  (\d+) frames  [0-9.]+ x real time\n)");
+    std::vector<std::string> seen;
+    for (auto m = std::sregex_iterator(err.begin(), err.end(), progress); m != std::sregex_iterator(); ++m)
+        seen.push_back((*m)[1].str() + " " + (*m)[2].str());
+    EXPECT_EQ(seen, (std::vector<std::string>{"00:10.0 701", "00:20.0 1402"})) << err;
+    EXPECT_NE(err.find("recorded 1410 frames (00:20.1)"), std::string::npos) << err;
 }
 
 struct SizeCase {
