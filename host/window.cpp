@@ -15,6 +15,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -278,6 +280,17 @@ int run_window(const HostOptions& options)
                      "vompa: cannot open a window: %s\n"
                      "Without a display, run it with --headless.\n",
                      SDL_GetError());
+        return 1;
+    }
+    // Without a display SDL falls back to drawing off screen: say so instead of running
+    // the show unseen, unless that driver was asked for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(requested && driver == requested)) {
+        std::fprintf(stderr,
+                     "vompa: cannot open a window: no display was found (is DISPLAY or WAYLAND_DISPLAY set?)\n"
+                     "Without a display, run it with --headless.\n");
+        SDL_Quit();
         return 1;
     }
     install_interrupt_signal();

@@ -11,16 +11,7 @@
 
 namespace {
 
-// A folder with the show's two files (when the generator has made them) to run it from.
-std::string show_folder()
-{
-    const std::string dir = make_temp_dir();
-    for (const char* name : {"vompa.mod", "chin"}) {
-        std::ifstream in(std::string(VOMPA_SOURCE_DIR) + "/data/" + name, std::ios::binary);
-        if (in) std::ofstream(dir + "/" + name, std::ios::binary) << in.rdbuf();
-    }
-    return dir;
-}
+std::string show_folder() { return make_show_folder(); }
 
 struct ShowRun {
     int status;
@@ -154,6 +145,19 @@ TEST(Program, WindowHostShowsFramesUnderAVirtualDisplay)
     const auto at = err.find("presented ");
     ASSERT_NE(at, std::string::npos) << err;
     EXPECT_GE(std::atoi(err.c_str() + at + 10), 100) << "the window presented the show's frames";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Program, WithoutADisplayTheWindowHostPointsToHeadless)
+{
+    const std::string dir = show_folder();
+    const ShowRun r = run_show(dir, "", "-u DISPLAY -u WAYLAND_DISPLAY");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.empty()) << "nothing of the show started";
+    EXPECT_NE(read_file(dir + "/stderr.txt").find("--headless"), std::string::npos);
 }
 
 }  // namespace

@@ -2,16 +2,29 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 #include "core/frame_timer.h"
 #include "host/session.h"
 #include "pc/firmware/firmware.h"
 #include "show/show_main.h"
+#include "tests/support/machine_fixture.h"
 #include "show/platform.h"
 
 namespace {
 
-TEST(Session, EscEndsTheShowInTextModeWithTheStandardTimer)
+// Every test runs the show from a folder holding its files.
+class Session : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string dir = make_show_folder();
+        ASSERT_FALSE(dir.empty());
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+    }
+};
+
+TEST_F(Session, EscEndsTheShowInTextModeWithTheStandardTimer)
 {
     unsetenv("ULTRASND");
     HostOptions options;
@@ -30,16 +43,19 @@ TEST(Session, EscEndsTheShowInTextModeWithTheStandardTimer)
     EXPECT_LE(m.retraces_seen, 310) << "the part running at Esc returns at its next check";
 }
 
-TEST(Session, EscDuringStartUpStillFinishesStartUpThenShutsDown)
+TEST_F(Session, EscDuringStartUpStillFinishesStartUpThenShutsDown)
 {
     unsetenv("ULTRASND");
     std::string console;
     pc::set_console_output([&console](std::string_view text) { console.append(text); });
     pc::machine_reset(pc::TimeMode::virtual_time);
     pc::firmware_reset();
-    // Esc goes down at once: the keyboard handler is not even installed yet.
-    pc::queue_key(0, 0x01);
-    pc::queue_key(pc::port_access_cost * 100, 0x81);
+    // Esc goes down at the first retrace, while the frame timer is being calibrated. (In
+    // virtual time the precalculations take no time at all, and a key that arrives during
+    // a DOS call goes to DOS, as the keyboard line is not hooked for real mode.)
+    pc::machine().on_retrace = [](std::int64_t frame) {
+        if (frame == 1) pc::queue_key(pc::machine().now, 0x01);
+    };
     int status = -1;
     try {
         show_main();
@@ -53,7 +69,7 @@ TEST(Session, EscDuringStartUpStillFinishesStartUpThenShutsDown)
     EXPECT_LT(pc::machine().retraces_seen, 10) << "no part of the show ran";
 }
 
-TEST(Session, OutOfMemoryEndsWithTheMessageAndStatusOne)
+TEST_F(Session, OutOfMemoryEndsWithTheMessageAndStatusOne)
 {
     unsetenv("ULTRASND");
     std::string console;

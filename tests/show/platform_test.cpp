@@ -189,3 +189,41 @@ TEST(Video, BiosModeSetSwitchesTheScreen)
 }
 
 }  // namespace
+
+namespace {
+
+int protected_calls = 0, real_mode_calls = 0;
+void protected_handler()
+{
+    ++protected_calls;
+    out_port(0x20, 0x20);
+}
+void real_mode_handler()
+{
+    ++real_mode_calls;
+    out_port(0x20, 0x20);
+}
+
+TEST(Interrupts, ThoseArrivingDuringDosCallsTakeTheRealModeVector)
+{
+    boot_test_machine();
+    ASSERT_TRUE(low_alloc(transfer_buffer_size, transfer_buffer));
+    set_irq_handler(0, protected_handler);
+    // Not hooked: ticks that fall inside DOS calls go to the system's handler.
+    const auto run_dos_calls_for_a_second = [] {
+        const pc::Time until = pc::machine().now + pc::master_hz;
+        while (pc::machine().now < until) print_text("$");
+    };
+    run_dos_calls_for_a_second();
+    EXPECT_EQ(real_mode_calls, 0);
+    const int protected_before = protected_calls;
+    const RealModeVector saved = hook_real_mode_irq(0, real_mode_handler);
+    EXPECT_EQ(saved.handler, nullptr);
+    run_dos_calls_for_a_second();
+    EXPECT_GE(real_mode_calls, 17) << "18.2 ticks a second, nearly all inside the calls";
+    restore_real_mode_irq(0, saved);
+    EXPECT_EQ(hook_real_mode_irq(0, nullptr).handler, nullptr);
+    EXPECT_LE(protected_calls - protected_before, 2);
+}
+
+}  // namespace
