@@ -47,6 +47,16 @@ std::string make_temp_dir()
     return dir ? dir : "";
 }
 
+std::string make_show_folder()
+{
+    const std::string dir = make_temp_dir();
+    for (const char* name : {"vompa.mod", "chin"}) {
+        std::ifstream in(std::string(VOMPA_SOURCE_DIR) + "/data/" + name, std::ios::binary);
+        if (in) std::ofstream(dir + "/" + name, std::ios::binary) << in.rdbuf();
+    }
+    return dir;
+}
+
 std::string read_file(const std::string& path)
 {
     std::ifstream f(path, std::ios::binary);

@@ -28,5 +28,7 @@ public:
 int run_command(const std::string& command, std::string& output);
 // A fresh, empty temporary folder.
 std::string make_temp_dir();
+// A fresh temporary folder holding the show's two files, "vompa.mod" and "chin", from data/.
+std::string make_show_folder();
 // Reads a whole file.
 std::string read_file(const std::string& path);
