@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config make libsdl2-dev libgtest-dev libbenchmark-dev
-          libimagequant-dev xvfb xauth ffmpeg)
+          xvfb xauth ffmpeg)
 
 missing=()
 for p in "${packages[@]}"; do
