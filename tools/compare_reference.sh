@@ -20,7 +20,7 @@
 #   tools/compare_reference.sh [BUILD_DIR] [MODULE] [OUT]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$here/build/player}
+build=$(realpath "${1:-$here/build/test}")
 module=${2:-$here/data/vompa.mod}
 out=${3:-/tmp/vompa_reference}
 command -v openmpt123 >/dev/null || { echo "compare_reference: openmpt123 is missing (apt-get install openmpt123)" >&2; exit 1; }

@@ -16,7 +16,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 if [ "${1:-}" = "--trace" ]; then
     trace=$2
 else
-    build=${1:-$here/build/composer}
+    build=$(realpath "${1:-$here/build/test}")
     run=$(mktemp -d /tmp/vompa_cues.XXXXXX)
     cp "$here/data/vompa.mod" "$run/"
     [ -f "$here/data/chin" ] && cp "$here/data/chin" "$run/"

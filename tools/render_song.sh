@@ -7,7 +7,7 @@
 #   tools/render_song.sh [BUILD_DIR] [OUT]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$here/build/composer}
+build=$(realpath "${1:-$here/build/test}")
 out=${2:-/tmp/vompa_song}
 mkdir -p "$out/run"
 cp "$here/data/vompa.mod" "$out/run/"
