@@ -58,13 +58,19 @@ void run_events_at(Time t)
     }
 }
 
+void something_happened()
+{
+    the_machine.quiet_polls = 0;
+    the_machine.quiet_horizon = never;
+}
+
 void deliver_interrupts()
 {
     Machine& m = the_machine;
     while (m.interrupt_flag) {
         const int line = m.pic.acknowledge();
         if (line < 0) return;
-        m.quiet_polls = 0;
+        something_happened();
         m.interrupt_flag = false;  // an interrupt gate clears IF; IRET restores it
         ++m.interrupt_depth;
         if (m.dispatch_interrupt) m.dispatch_interrupt(line);
@@ -72,9 +78,6 @@ void deliver_interrupts()
         m.interrupt_flag = true;
     }
 }
-
-// When a waiting loop's reads could next see a different value.
-Time quiet_horizon = never;
 
 void note_port_poll(std::uint16_t port)
 {
@@ -84,14 +87,8 @@ void note_port_poll(std::uint16_t port)
     else if (m.pit.handles(port)) change = pit_edge_time(pit_edge_at(m.now) + 1);
     else if (!(m.keyboard.handles(port) || m.pic.handles(port) || (gf1_installed() && gf1_handles(port))))
         return;  // an open bus: nothing there to wait for
-    quiet_horizon = std::min(quiet_horizon, change);
+    m.quiet_horizon = std::min(m.quiet_horizon, change);
     if (++m.quiet_polls >= quiet_polls_before_idle) idle_until_next_event();
-}
-
-void something_happened()
-{
-    the_machine.quiet_polls = 0;
-    quiet_horizon = never;
 }
 
 void bring_to_present()
@@ -115,7 +112,6 @@ void machine_reset(TimeMode mode)
     m.pic.slave.imr = 0xFF;
     m.vga.set_mode(0x03);
     m.wall_origin_ns = steady_ns();
-    quiet_horizon = never;
 }
 
 void raise_irq(int line) { the_machine.pic.raise(line); }
@@ -165,7 +161,7 @@ void safe_point()
 void idle_until_next_event()
 {
     Machine& m = the_machine;
-    const Time target = std::min(quiet_horizon, next_event_time());
+    const Time target = std::min(m.quiet_horizon, next_event_time());
     something_happened();
     if (target == never) return;
     if (m.mode == TimeMode::real_time) {

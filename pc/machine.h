@@ -44,9 +44,10 @@ struct Machine {
     Keyboard keyboard;
     std::int64_t retraces_seen = 0;
 
-    // Idle detection: polls since the machine last saw anything happen.
+    // Idle detection: reads by a waiting loop since the machine last saw anything happen,
+    // and the earliest moment any of them could read something else.
     int quiet_polls = 0;
-    std::uint16_t polled_port = 0;  // 0: none of the recent polls was a port read
+    Time quiet_horizon = never;
 
     std::vector<BusAccess>* bus_tap = nullptr;
     // Dispatches an acknowledged interrupt line to its handler (the firmware's vectors).
