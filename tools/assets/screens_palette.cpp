@@ -50,20 +50,4 @@ std::vector<std::uint8_t> make_palette()
     return p;
 }
 
-std::uint32_t isqrt(std::uint64_t n)
-{
-    std::uint64_t root = 0, bit = std::uint64_t{1} << 62;
-    while (bit > n) bit >>= 2;
-    while (bit != 0) {
-        if (n >= root + bit) {
-            n -= root + bit;
-            root = (root >> 1) + bit;
-        } else {
-            root >>= 1;
-        }
-        bit >>= 2;
-    }
-    return static_cast<std::uint32_t>(root);
-}
-
 }  // namespace screens_palette

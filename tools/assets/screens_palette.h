@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/assets/textures_common.h"
+
 namespace screens_palette {
 
 constexpr int picture_width = 320;
@@ -33,6 +35,6 @@ std::vector<std::uint8_t> make_palette();
 std::vector<std::uint8_t> make_background_pixels();
 
 // Integer square root (floor).
-std::uint32_t isqrt(std::uint64_t n);
+using texture_assets::isqrt;
 
 }  // namespace screens_palette
