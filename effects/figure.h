@@ -18,6 +18,9 @@ extern std::int32_t fade_level;
 void figure_step();
 // Writes palette_b scaled by level / 256 (rounded down) to the DAC from entry 0.
 void write_faded_palette(std::int32_t level);
+// Puts the figure into the textured renderer as its one object, at its script's start,
+// with its buffers, decoded faces and normals.
+void prepare_figure_object();
 // Screen pixel = blend_table[frame pixel * 256 + screen pixel], four pixels at a time.
 void blend_into_screen(const std::uint8_t* frame);
 

@@ -49,15 +49,8 @@ void blend_into_screen(const std::uint8_t* frame)
     }
 }
 
-}  // namespace figure
-
-void run_figure_part()
+void prepare_figure_object()
 {
-    using namespace figure;
-    std::uint8_t* frame = high_alloc_or_exit(screen_bytes);
-    std::memset(frame, 0, screen_bytes);
-    target_frame_buffer = frame;
-
     RendererVariant& v = textured_variant;
     reset_motion(v.motion);
     v.directory_cursor = 0;
@@ -67,6 +60,18 @@ void run_figure_part()
     step_motion(v.motion, mesh_d);
     decode_face_indices(mesh_d);
     compute_normals(v, mesh_d);
+}
+
+}  // namespace figure
+
+void run_figure_part()
+{
+    using namespace figure;
+    std::uint8_t* frame = high_alloc_or_exit(screen_bytes);
+    std::memset(frame, 0, screen_bytes);
+    target_frame_buffer = frame;
+
+    prepare_figure_object();
 
     // The figure enters on the music's cue. The second wait looks only at the row, of
     // whatever pattern plays when the first one ends.

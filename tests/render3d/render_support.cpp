@@ -6,6 +6,7 @@
 #include "core/fixed_math.h"
 #include "core/palette.h"
 #include "core/textures.h"
+#include "effects/figure.h"
 #include "support/png.h"
 #include "tests/support/machine_fixture.h"
 
@@ -22,15 +23,7 @@ void prepare_figure(std::vector<std::uint8_t>& frame)
     prepare_textured_renderer();
     frame.assign(64000, 0);
     target_frame_buffer = frame.data();
-    RendererVariant& v = textured_variant;
-    reset_motion(v.motion);
-    v.directory_cursor = 0;
-    v.object_count = 1;
-    v.object_table[0] = &mesh_d;
-    allocate_object_buffers(v, mesh_d);
-    step_motion(v.motion, mesh_d);
-    decode_face_indices(mesh_d);
-    compute_normals(v, mesh_d);
+    figure::prepare_figure_object();
 }
 
 void prepare_logo()
