@@ -5,15 +5,12 @@
 #include <cstdint>
 #include <optional>
 
-extern std::uint8_t card_present;
-extern std::uint16_t card_base_port;
-extern std::uint16_t card_irq;
-extern std::uint8_t last_selected_register;
+#include "music/card_settings.h"
 
 // The card's IRQ latch value for each interrupt line 0..15 (0: the card cannot use it).
 extern const std::array<std::uint8_t, 16> irq_latch_table;
 
-// Back to the program's start: no card, the default port and line, no handler installed.
+// Back to the program's start: card_settings as they are before detection.
 void reset_card_state();
 bool detect_sound_card();
 void report_no_card();
@@ -29,7 +26,7 @@ void card_delay(std::uint32_t n);
 // ends it. Empty when the text ends before a digit.
 std::optional<std::uint32_t> parse_env_number(std::uint32_t base);
 
-// GF1 register access at card_base_port, shared by the player's parts.
+// GF1 register access at card_settings.card_base_port, shared by the player's parts.
 namespace card_port {
 constexpr std::uint16_t mix_control = 0x000;
 constexpr std::uint16_t irq_status = 0x006;

@@ -115,7 +115,7 @@ void show_main()
     print_progress_mark();
     build_blend_table();
     print_progress_mark();
-    if (card_present == 1) {
+    if (card_settings.card_present == 1) {
         print_text("\r\nLoading module.. \r\n$");
         if (!load_module()) {
             print_text("Couldn't load vompa.mod!\r\n$");

@@ -18,8 +18,8 @@ bool boot_with_module(const char* folder)
     pc::firmware_reset();
     pc::set_console_output([](std::string_view) {});
     pc::gf1_install(0x240);
-    card_base_port = 0x240;
-    card_irq = player_card_line;
+    card_settings.card_base_port = 0x240;
+    card_settings.card_irq = player_card_line;
     if (error || !low_alloc(transfer_buffer_size, transfer_buffer) || !load_module()) {
         std::fprintf(stderr, "cannot load vompa.mod from %s\n", folder);
         return false;

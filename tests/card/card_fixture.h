@@ -16,7 +16,7 @@
 
 class CardTest : public testing::Test {
 protected:
-    // Sets the variable (nullptr: none) under `name`, boots, and resets the card globals
+    // Sets the variable (nullptr: none) under `name`, boots, and resets the card settings
     // to their values before detection.
     void boot(const char* value, const char* name = "ULTRASND")
     {
@@ -24,17 +24,14 @@ protected:
         unsetenv("ultrasnd");
         if (value) setenv(name, value, 1);
         boot_test_machine();
-        card_present = 0;
-        card_base_port = 0x220;
-        card_irq = 11;
-        last_selected_register = 0x43;
+        card_settings = {};
     }
     // Boots with the variable, detects, and fits the card at the port it names.
     void boot_with_card(const char* value)
     {
         boot(value);
         ASSERT_TRUE(detect_sound_card());
-        pc::gf1_install(card_base_port);
+        pc::gf1_install(card_settings.card_base_port);
     }
     // Runs the machine for `seconds` of virtual time.
     static void run_for(double seconds)

@@ -17,13 +17,13 @@ void PlayerTest::SetUp()
     boot_test_machine();
     ASSERT_TRUE(low_alloc(transfer_buffer_size, transfer_buffer));
     pc::gf1_install(base);
-    card_base_port = base;
+    card_settings.card_base_port = base;
     // Each test normally runs in a process of its own; when several share one, the player
     // starts from its initial state all the same.
-    channels = {};
+    sequencer.channels = {};
     song_position.store(0);
-    break_row = 0;
-    card_irq = 5;
+    sequencer.break_row = 0;
+    card_settings.card_irq = 5;
     folder = make_temp_dir();
     previous_folder = std::filesystem::current_path().string();
     std::filesystem::current_path(folder);

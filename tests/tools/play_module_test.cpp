@@ -59,9 +59,9 @@ protected:
         previous_folder = std::filesystem::current_path().string();
         ASSERT_TRUE(write_module_file(folder + "/vompa.mod", jumping_song().bytes()));
         // The player's state as a fresh process has it, for tests that share one.
-        channels = {};
+        sequencer.channels = {};
         song_position.store(0);
-        break_row = 0;
+        sequencer.break_row = 0;
     }
     void TearDown() override
     {
