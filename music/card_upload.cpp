@@ -1,5 +1,6 @@
 // Writing sample data into the card's memory through its DRAM port.
-#include "music/card.h"
+#include "music/card_ports.h"
+#include "music/card_settings.h"
 #include "music/module.h"
 #include "show/platform.h"
 

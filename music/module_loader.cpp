@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "music/card.h"
+#include "music/card_ports.h"
 #include "music/module.h"
 #include "music/player.h"
 #include "show/platform.h"

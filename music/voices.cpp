@@ -3,7 +3,7 @@
 // stopped and set up first and started together at the end.
 #include "music/voices.h"
 
-#include "music/card.h"
+#include "music/card_ports.h"
 #include "music/channels.h"
 #include "music/module.h"
 #include "music/sequencer.h"

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "music/card.h"
+#include "music/card_ports.h"
 #include "music/player.h"
 #include "music/sequencer.h"
 #include "music/song_state.h"

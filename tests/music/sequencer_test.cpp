@@ -1,6 +1,6 @@
 // The sequencer, tick by tick: rows, song position, and each effect on the channel records.
 // The first interrupt reads row 0; interrupts 2..6 run the row's tick effects 1..5.
-#include "music/card.h"
+#include "music/card_ports.h"
 #include "music/module.h"
 #include "music/sequencer.h"
 #include "music/song_state.h"
