@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "music/card.h"
-#include "music/player.h"
+#include "music/music.h"
 #include "pc/gf1.h"
 #include "show/platform.h"
 #include "tests/support/machine_fixture.h"

@@ -8,7 +8,7 @@
 
 #include "pc/firmware/firmware.h"
 #include "pc/gf1.h"
-#include "music/song_state.h"
+#include "music/music.h"
 #include "show/show_main.h"
 #include "support/crc32.h"
 #include "support/png.h"

@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "music/card_ports.h"
+#include "music/module.h"
+#include "music/music.h"
 #include "music/sequencer.h"
-#include "music/song_state.h"
+#include "music/tables.h"
 #include "music/voices.h"
 #include "show/platform.h"
 
@@ -70,9 +72,14 @@ void stop_voice_and_ramp(std::uint8_t v)
 
 }  // namespace
 
-void reset_card_state()
+void reset_music_state()
 {
     card_settings = {};
+    song = {};
+    sequencer = {};
+    song_position.store(0);
+    song_row.store(0);
+    frequency_table = {};
 }
 
 void card_delay(std::uint32_t n)

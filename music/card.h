@@ -1,4 +1,5 @@
-// Finding the sound card through ULTRASND, starting and stopping it, and its interrupt.
+// The sound card beyond what the show calls (music/music.h): its reset, its timer and
+// interrupt, and the reading of ULTRASND.
 #pragma once
 
 #include <array>
@@ -10,13 +11,7 @@
 // The card's IRQ latch value for each interrupt line 0..15 (0: the card cannot use it).
 extern const std::array<std::uint8_t, 16> irq_latch_table;
 
-// Back to the program's start: card_settings as they are before detection.
-void reset_card_state();
-bool detect_sound_card();
-void report_no_card();
 void reset_card();
-void start_music();
-void stop_music();
 void set_tick_rate(std::uint32_t ticks_per_second);
 void music_interrupt();
 // n x 7 reads of port 300h, which nothing answers.

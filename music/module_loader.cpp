@@ -8,14 +8,12 @@
 #include "music/card.h"
 #include "music/card_ports.h"
 #include "music/module.h"
-#include "music/player.h"
+#include "music/music.h"
 #include "show/platform.h"
 #include "show/show_main.h"
 
 Song song;
 const std::array<std::uint8_t, 4> pan_table = {6, 8, 8, 6};
-
-void reset_module_state() { song = {}; }
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "music/card.h"
 #include "music/effect_handlers.h"
+#include "music/music.h"
 #include "music/sequencer.h"
-#include "music/song_state.h"
 #include "music/tables.h"
 
 namespace {

@@ -8,13 +8,12 @@
 #include "music/channels.h"
 #include "music/effect_handlers.h"
 #include "music/module.h"
-#include "music/player.h"
-#include "music/song_state.h"
+#include "music/music.h"
 #include "music/tables.h"
 
 Sequencer sequencer;
-
-void reset_sequencer_state() { sequencer = {}; }
+InterruptShared<std::uint16_t> song_position{0};
+InterruptShared<std::uint16_t> song_row{0};
 
 namespace {
 

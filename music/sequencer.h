@@ -20,8 +20,6 @@ struct Sequencer {
 
 extern Sequencer sequencer;
 
-// Back to the program's start: the counters as they start and every channel fresh.
-void reset_sequencer_state();
 void build_frequency_table();
 // The first tick of a row: reads the row's four cells and applies the row effects.
 void process_row();

@@ -4,9 +4,8 @@
 
 #include "music/card.h"
 #include "music/channels.h"
-#include "music/player.h"
+#include "music/music.h"
 #include "music/sequencer.h"
-#include "music/song_state.h"
 #include "show/platform.h"
 
 std::string trace_song(std::uint32_t max_ticks)

@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "music/card.h"
-#include "music/player.h"
+#include "music/music.h"
 #include "pc/firmware/firmware.h"
 #include "pc/gf1.h"
 #include "pc/machine.h"

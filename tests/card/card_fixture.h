@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "music/card.h"
+#include "music/music.h"
 #include "pc/gf1.h"
 #include "pc/machine.h"
 #include "tests/support/machine_fixture.h"

@@ -2,8 +2,8 @@
 // bus, access by access.
 #include <algorithm>
 
+#include "music/music.h"
 #include "music/sequencer.h"
-#include "music/song_state.h"
 #include "show/platform.h"
 #include "tests/card/card_fixture.h"
 

@@ -6,8 +6,7 @@
 
 #include "music/card.h"
 #include "music/card_ports.h"
-#include "music/player.h"
-#include "music/song_state.h"
+#include "music/music.h"
 #include "pc/clock.h"
 #include "pc/gf1.h"
 #include "pc/machine.h"

@@ -3,9 +3,8 @@
 #include <random>
 
 #include "music/module.h"
-#include "music/player.h"
+#include "music/music.h"
 #include "music/sequencer.h"
-#include "music/song_state.h"
 #include "music/tables.h"
 #include "tests/music/player_fixture.h"
 #include "tests/support/machine_fixture.h"

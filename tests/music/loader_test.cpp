@@ -2,9 +2,8 @@
 // for well-formed and for damaged files.
 #include <algorithm>
 
-#include "music/card.h"
 #include "music/module.h"
-#include "music/player.h"
+#include "music/music.h"
 #include "tests/music/player_fixture.h"
 #include "tests/support/machine_fixture.h"
 

@@ -6,9 +6,8 @@
 
 #include "music/card.h"
 #include "music/card_ports.h"
-#include "music/player.h"
+#include "music/music.h"
 #include "music/sequencer.h"
-#include "music/song_state.h"
 #include "pc/gf1.h"
 #include "show/platform.h"
 #include "tests/support/machine_fixture.h"

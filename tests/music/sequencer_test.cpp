@@ -2,8 +2,8 @@
 // The first interrupt reads row 0; interrupts 2..6 run the row's tick effects 1..5.
 #include "music/card_ports.h"
 #include "music/module.h"
+#include "music/music.h"
 #include "music/sequencer.h"
-#include "music/song_state.h"
 #include "music/tables.h"
 #include "tests/music/player_fixture.h"
 #include "tests/support/machine_fixture.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "music/channels.h"
+#include "music/music.h"
 #include "music/sequencer.h"
-#include "music/song_state.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/module_builder.h"
 #include "tools/module_play.h"
