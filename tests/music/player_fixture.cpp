@@ -7,8 +7,6 @@
 
 #include "music/card.h"
 #include "music/player.h"
-#include "music/sequencer.h"
-#include "music/song_state.h"
 #include "pc/gf1.h"
 #include "show/platform.h"
 #include "tests/support/machine_fixture.h"
@@ -91,11 +89,6 @@ void PlayerTest::SetUp()
     ASSERT_TRUE(low_alloc(transfer_buffer_size, transfer_buffer));
     pc::gf1_install(base);
     card_base_port = base;
-    // Each test normally runs in a process of its own; when several share one, the player
-    // starts from its initial state all the same.
-    channels = {};
-    song_position.store(0);
-    break_row = 0;
     card_irq = 5;
     folder = make_temp_dir();
     previous_folder = std::filesystem::current_path().string();

@@ -1,8 +1,5 @@
 #include "tests/scenes/scene_machine.h"
 
-#include <filesystem>
-#include <fstream>
-
 #include "core/fixed_math.h"
 #include "core/frame_timer.h"
 #include "core/palette.h"
@@ -14,7 +11,6 @@
 void boot_scene_machine()
 {
     boot_test_machine();
-    escape_pressed.store(0);
     init_colour_cache();
     build_sine_table();
     precalc_textures();
@@ -45,20 +41,4 @@ std::string picture_file_bytes(const std::vector<std::uint8_t>& palette, const s
     bytes.append(palette.begin(), palette.end());
     bytes.append(pixels.begin(), pixels.end());
     return bytes;
-}
-
-TemporaryFolder::TemporaryFolder() : path_(make_temp_dir()), previous_(std::filesystem::current_path().string())
-{
-    std::filesystem::current_path(path_);
-}
-
-TemporaryFolder::~TemporaryFolder()
-{
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(path_);
-}
-
-void TemporaryFolder::write(const std::string& name, const std::string& bytes) const
-{
-    std::ofstream(path_ + "/" + name, std::ios::binary) << bytes;
 }

@@ -132,7 +132,7 @@ TEST_F(Files, ReadsPassThroughTheTransferBufferToAnyMemory)
 
 TEST(Environment, BlockHoldsTheProcessEnvironmentAsDosStrings)
 {
-    setenv("VOMPA_TEST_VARIABLE", "a,b", 1);
+    const ScopedVariable variable("VOMPA_TEST_VARIABLE", "a,b");
     boot_test_machine();
     bool found = false;
     int strings = 0;
