@@ -207,6 +207,7 @@ void real_mode_handler()
 TEST(Interrupts, ThoseArrivingDuringDosCallsTakeTheRealModeVector)
 {
     boot_test_machine();
+    protected_calls = real_mode_calls = 0;
     ASSERT_TRUE(low_alloc(transfer_buffer_size, transfer_buffer));
     set_irq_handler(0, protected_handler);
     // Not hooked: ticks that fall inside DOS calls go to the system's handler.

@@ -8,8 +8,8 @@
 #include "pc/firmware/firmware.h"
 #include "pc/machine.h"
 
-// Resets the machine (virtual time), the firmware and the show's state; console output is
-// collected.
+// Resets the machine (virtual time, no sound card fitted), the firmware and the show's
+// state; console output is collected.
 void boot_test_machine(pc::PoolSizes sizes = {});
 // What the firmware wrote to the console since boot.
 const std::string& console_text();
