@@ -18,8 +18,8 @@ namespace {
 
 std::string data_file(const char* name) { return read_file(std::string(VOMPA_SOURCE_DIR) + "/data/" + name); }
 
-// Every test runs the show without the card, from a folder holding its files, with the
-// console collected.
+// Every test runs the show (without the card unless it says otherwise) from a folder holding
+// its files, with the console collected.
 class Session : public ::testing::Test {
 protected:
     void SetUp() override
