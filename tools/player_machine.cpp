@@ -8,6 +8,7 @@
 #include "pc/gf1.h"
 #include "pc/machine.h"
 #include "show/platform.h"
+#include "show/show_state.h"
 
 bool boot_with_module(const char* folder)
 {
@@ -15,6 +16,7 @@ bool boot_with_module(const char* folder)
     std::filesystem::current_path(folder, error);
     pc::machine_reset(pc::TimeMode::virtual_time);
     pc::firmware_reset();
+    reset_show_state();
     pc::set_console_output([](std::string_view) {});
     pc::gf1_install(0x240);
     card_settings.card_base_port = 0x240;

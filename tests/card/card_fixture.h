@@ -17,15 +17,13 @@
 
 class CardTest : public testing::Test {
 protected:
-    // Sets the variable (nullptr: none) under `name`, boots, and resets the card settings
-    // to their values before detection.
+    // Boots with the variable (nullptr: none) under `name` in the machine's environment;
+    // the process's own is left as it was.
     void boot(const char* value, const char* name = "ULTRASND")
     {
-        unsetenv("ULTRASND");
-        unsetenv("ultrasnd");
-        if (value) setenv(name, value, 1);
+        const ScopedVariable upper("ULTRASND", nullptr), lower("ultrasnd", nullptr);
+        const ScopedVariable variable(name, value);
         boot_test_machine();
-        card_settings = {};
     }
     // Boots with the variable, detects, and fits the card at the port it names.
     void boot_with_card(const char* value)

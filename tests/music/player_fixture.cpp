@@ -18,11 +18,6 @@ void PlayerTest::SetUp()
     ASSERT_TRUE(low_alloc(transfer_buffer_size, transfer_buffer));
     pc::gf1_install(base);
     card_settings.card_base_port = base;
-    // Each test normally runs in a process of its own; when several share one, the player
-    // starts from its initial state all the same.
-    sequencer.channels = {};
-    song_position.store(0);
-    sequencer.break_row = 0;
     card_settings.card_irq = 5;
     folder = make_temp_dir();
     previous_folder = std::filesystem::current_path().string();
