@@ -3,11 +3,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "pc/firmware/firmware.h"
-#include "pc/gf1.h"
 #include "music/song_state.h"
 #include "show/show_main.h"
 #include "support/crc32.h"
@@ -24,7 +24,6 @@ void on_sigint(int) { sigint_seen = 1; }
 // 220h when there is none). Without the variable no card is fitted.
 void fit_sound_card()
 {
-    pc::gf1_uninstall();
     const char* setting = std::getenv("ULTRASND");
     if (!setting) return;
     const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
@@ -32,7 +31,7 @@ void fit_sound_card()
     while (*p && !is_digit(*p)) ++p;
     std::uint32_t port = *p ? 0 : 0x220;
     for (; is_digit(*p); ++p) port = port * 16 + static_cast<std::uint32_t>(*p - '0');
-    pc::gf1_install(static_cast<std::uint16_t>(port));
+    pc::fit_gf1(static_cast<std::uint16_t>(port));
 }
 
 class Services {
@@ -46,7 +45,9 @@ public:
             if (!trace_) return complain("cannot write the trace file", options_.trace_path);
         }
         if (!options_.wav_path.empty()) {
-            const std::uint32_t rate = pc::gf1_rate_numerator() / pc::gf1_rate_denominator();
+            // Without a card the file stays silent, at the rate a card would start with.
+            const std::optional<pc::Gf1>& card = pc::machine().gf1;
+            const std::uint32_t rate = card ? card->rate_hz() : pc::Gf1::start_rate_hz;
             if (!wav_.open(options_.wav_path, rate)) return complain("cannot write the WAV file", options_.wav_path);
         }
         return true;
@@ -79,10 +80,11 @@ public:
 
     void pull_audio()
     {
-        if (!pc::gf1_installed()) return;
-        pc::gf1_render_to(pc::machine().now);
+        std::optional<pc::Gf1>& card = pc::machine().gf1;
+        if (!card) return;
+        card->render_to(pc::machine().now);
         audio_.clear();
-        pc::gf1_take_output(audio_);
+        card->take_output(audio_);
         if (audio_.empty()) return;
         wav_.write(audio_);
         if (hooks_.on_audio) hooks_.on_audio(audio_);

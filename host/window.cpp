@@ -25,7 +25,6 @@
 #include "host/scancodes.h"
 #include "host/sharp_scaler.h"
 #include "host/session.h"
-#include "pc/gf1.h"
 
 namespace {
 
@@ -131,8 +130,8 @@ struct Window {
 
     void open_audio()
     {
-        if (!pc::gf1_installed()) return;
-        audio_rate = pc::gf1_rate_numerator() / pc::gf1_rate_denominator();
+        if (!pc::machine().gf1) return;
+        audio_rate = pc::machine().gf1->rate_hz();
         SDL_AudioSpec want{}, have{};
         want.freq = static_cast<int>(audio_rate);
         want.format = AUDIO_S16SYS;

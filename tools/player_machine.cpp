@@ -6,7 +6,6 @@
 #include "music/card.h"
 #include "music/player.h"
 #include "pc/firmware/firmware.h"
-#include "pc/gf1.h"
 #include "pc/machine.h"
 #include "show/platform.h"
 
@@ -17,7 +16,7 @@ bool boot_with_module(const char* folder)
     pc::machine_reset(pc::TimeMode::virtual_time);
     pc::firmware_reset();
     pc::set_console_output([](std::string_view) {});
-    pc::gf1_install(0x240);
+    pc::fit_gf1(0x240);
     card_base_port = 0x240;
     card_irq = player_card_line;
     if (error || !low_alloc(transfer_buffer_size, transfer_buffer) || !load_module()) {

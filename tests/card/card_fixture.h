@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "music/card.h"
-#include "pc/gf1.h"
 #include "pc/machine.h"
 #include "tests/support/machine_fixture.h"
 
@@ -34,7 +33,7 @@ protected:
     {
         boot(value);
         ASSERT_TRUE(detect_sound_card());
-        pc::gf1_install(card_base_port);
+        pc::fit_gf1(card_base_port);
     }
     // Runs the machine for `seconds` of virtual time.
     static void run_for(double seconds)
