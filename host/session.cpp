@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/screen_rgb.h"
 #include "pc/firmware/firmware.h"
 #include "music/song_state.h"
 #include "show/show_main.h"
@@ -67,7 +68,7 @@ public:
             if (s.frame != frame) continue;
             ScreenRgb rgb;
             current_screen_rgb(rgb);
-            if (!write_png(s.path, 320, 200, rgb)) complain("cannot write the screenshot", s.path);
+            if (!write_png(s.path, screen_width, screen_height, rgb)) complain("cannot write the screenshot", s.path);
         }
         if (options_.esc_at_frame && *options_.esc_at_frame == frame) pc::queue_key(pc::machine().now, 0x01);
         if (hooks_.on_retrace) hooks_.on_retrace(frame);
@@ -117,24 +118,6 @@ private:
 
 void install_interrupt_signal() { std::signal(SIGINT, on_sigint); }
 bool interrupt_signalled() { return sigint_seen != 0; }
-
-void screen_rgb(const std::uint8_t* pixels, const std::uint8_t* dac, ScreenRgb& rgb)
-{
-    std::array<std::uint8_t, 768> colours;
-    for (std::size_t i = 0; i < 768; ++i) colours[i] = pc::dac_to_8bit(dac[i]);
-    for (std::size_t i = 0; i < 64000; ++i) {
-        const std::size_t c = pixels[i] * 3u;
-        rgb[i * 3] = colours[c];
-        rgb[i * 3 + 1] = colours[c + 1];
-        rgb[i * 3 + 2] = colours[c + 2];
-    }
-}
-
-void current_screen_rgb(ScreenRgb& rgb)
-{
-    const pc::Vga& vga = pc::machine().vga;
-    screen_rgb(vga.vram.data(), vga.dac.data(), rgb);
-}
 
 int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks)
 {

@@ -21,14 +21,13 @@
 #include <thread>
 #include <vector>
 
-#include "host/recorder_screenshot.h"
+#include "host/screenshot.h"
 #include "host/scancodes.h"
 #include "host/sharp_scaler.h"
 #include "host/session.h"
 
 namespace {
 
-constexpr int screen_width = 320, screen_height = 200;
 constexpr int esc_make = 0x01;
 // Audio: keep about 40 ms queued; a stall that drains the queue refills it to that depth.
 constexpr double queue_target_seconds = 0.040;
@@ -237,7 +236,7 @@ void save_shown_screen(const Mailbox& box)
 {
     ScreenRgb rgb;
     screen_rgb(box.shown_pixels.data(), box.shown_dac.data(), rgb);
-    const std::string name = recording::save_screenshot(rgb);
+    const std::string name = save_screenshot(rgb);
     if (name.empty()) std::fprintf(stderr, "vompa: could not save a screenshot in the current folder\n");
     else std::printf("vompa: saved the screen as %s\n", name.c_str());
     std::fflush(stdout);
