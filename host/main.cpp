@@ -5,6 +5,7 @@
 
 #include "host/headless.h"
 #include "host/options.h"
+#include "host/part_map.h"
 #include "host/window.h"
 
 int main(int argc, char** argv)
@@ -23,5 +24,6 @@ int main(int argc, char** argv)
         std::printf("%s\n", host_version().c_str());
         return 0;
     }
+    if (options->list_parts) return list_parts(*options);
     return options->headless ? run_headless(*options) : run_window(*options);
 }

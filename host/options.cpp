@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include "host/build_info.h"
+#include "host/start_at.h"
 
 namespace {
 
@@ -169,6 +170,7 @@ std::optional<HostOptions> parse_host_options(int argc, char** argv, std::string
         error = "--window takes WxH, for example 1280x960, not \"" + window_size + "\"";
         return std::nullopt;
     }
+    if (!o.start_at.empty() && !parse_start_at(o.start_at, error)) return std::nullopt;
     if (error = check_combinations(o); !error.empty()) return std::nullopt;
     return o;
 }

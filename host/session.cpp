@@ -38,7 +38,10 @@ void fit_sound_card()
 
 class Services {
 public:
-    Services(const HostOptions& options, HostHooks& hooks) : options_(options), hooks_(hooks) {}
+    Services(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks)
+        : options_(options), mode_(mode), hooks_(hooks), started_(hooks.start_frame == 0)
+    {
+    }
 
     bool open()
     {
@@ -57,22 +60,23 @@ public:
 
     void retrace(std::int64_t frame)
     {
-        pull_audio();
+        pull_audio(frame == hooks_.start_frame);
+        if (frame == hooks_.start_frame) start(frame);
         const pc::Vga& vga = pc::machine().vga;
-        if (trace_) {
+        if (trace_ && started_) {
             const std::uint32_t pixels = crc32(std::span(vga.vram.data(), 64000));
             const std::uint32_t dac = crc32(vga.dac);
             std::fprintf(trace_, "%lld %u %u %u %08x %08x\n", static_cast<long long>(frame), vga.mode,
                          song_position.raw(), song_row.raw(), pixels, dac);
         }
         for (const Screenshot& s : options_.screenshots) {
-            if (s.frame != frame) continue;
+            if (s.frame != frame || !started_) continue;
             ScreenRgb rgb;
             current_screen_rgb(rgb);
             if (!write_png(s.path, screen_width, screen_height, rgb)) complain("cannot write the screenshot", s.path);
         }
         if (options_.esc_at_frame && *options_.esc_at_frame == frame) pc::queue_key(pc::machine().now, 0x01);
-        if (hooks_.on_retrace) hooks_.on_retrace(frame);
+        if (started_ && hooks_.on_retrace) hooks_.on_retrace(frame);
         if (interrupt_signalled()) throw HostStop{130};
         if (options_.max_frames && frame >= *options_.max_frames) {
             std::fprintf(stderr, "vompa: stopped at frame %lld (--max-frames)\n", static_cast<long long>(frame));
@@ -80,14 +84,34 @@ public:
         }
     }
 
-    void pull_audio()
+    // The moment the run is served from; what the card made up to it was dropped.
+    void start(std::int64_t frame)
+    {
+        started_ = true;
+        if (mode_ == pc::TimeMode::real_time) pc::set_wall_clock(pc::machine().now);
+        if (hooks_.on_start) hooks_.on_start(frame);
+    }
+
+    // The card's output up to now; `starting`: at the start moment, which only
+    // `sound_lead` of it reaches on_audio.
+    void pull_audio(bool starting = false)
     {
         std::optional<pc::Gf1>& card = pc::machine().gf1;
         if (!card) return;
+        if (starting && hooks_.sound_lead > 0 && hooks_.on_audio) {
+            card->render_to(pc::machine().now - hooks_.sound_lead);
+            audio_.clear();
+            card->take_output(audio_);
+            card->render_to(pc::machine().now);
+            audio_.clear();
+            card->take_output(audio_);
+            if (!audio_.empty()) hooks_.on_audio(audio_);
+            return;
+        }
         card->render_to(pc::machine().now);
         audio_.clear();
         card->take_output(audio_);
-        if (audio_.empty()) return;
+        if (audio_.empty() || !started_) return;
         wav_.write(audio_);
         if (hooks_.on_audio) hooks_.on_audio(audio_);
     }
@@ -109,7 +133,9 @@ private:
     }
 
     const HostOptions& options_;
+    pc::TimeMode mode_;
     HostHooks& hooks_;
+    bool started_;
     std::FILE* trace_ = nullptr;
     WavWriter wav_;
     std::vector<std::int16_t> audio_;
@@ -122,11 +148,11 @@ bool interrupt_signalled() { return sigint_seen != 0; }
 
 int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks)
 {
-    pc::machine_reset(mode);
+    pc::machine_reset(hooks.start_frame > 0 ? pc::TimeMode::virtual_time : mode);
     pc::firmware_reset();
     reset_show_state();
     fit_sound_card();
-    Services services(options, hooks);
+    Services services(options, mode, hooks);
     if (!services.open()) return 1;
     pc::machine().on_retrace = [&services](std::int64_t frame) { services.retrace(frame); };
 

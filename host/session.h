@@ -19,6 +19,17 @@ struct HostHooks {
     std::function<void(std::int64_t frame)> on_retrace;
     std::function<void(std::span<const std::int16_t>)> on_audio;
     std::function<void()> on_exit;  // after the show has returned to DOS, before teardown
+
+    // The retrace the run is served from (0: from the start). Before it the show runs in
+    // virtual time without a trace, screenshots, sound or the hooks above; at it
+    // `on_start` is called, the sound begins with the first sample after that moment and
+    // the run goes on in the session's time mode.
+    std::int64_t start_frame = 0;
+    std::function<void(std::int64_t frame)> on_start;
+    // How much sooner than the start moment the sound handed to on_audio begins (less
+    // than a frame): a recording keeps the sound as far ahead of its pictures as a whole
+    // run's.
+    pc::Time sound_lead = 0;
 };
 
 // Runs the show once on a fresh machine, from the show's first state; returns the process's

@@ -96,6 +96,10 @@ void idle_until_next_event();
 // Keys: queue a scan code at a time (at or after now).
 void queue_key(Time when, std::uint8_t scan_code);
 
+// Goes on in real time with the wall clock reading `reads` now: the machine's present
+// after a stretch in virtual time or a pause, a little ahead of it to run fast.
+void set_wall_clock(Time reads);
+
 // Real time: the wall clock since the machine was reset, and the emulated present
 // (the wall clock less what host work has held the machine back).
 Time wall_now();

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <string>
 #include <strings.h>
+#include <utility>
 
 #include "pc/firmware/internal.h"
 #include "pc/machine.h"
@@ -152,7 +153,10 @@ void video_service(RealModeRegisters& regs)
 
 }  // namespace
 
-void set_console_output(std::function<void(std::string_view)> sink) { console = std::move(sink); }
+std::function<void(std::string_view)> set_console_output(std::function<void(std::string_view)> sink)
+{
+    return std::exchange(console, std::move(sink));
+}
 
 void reset_dos()
 {
