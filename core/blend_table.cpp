@@ -1,9 +1,9 @@
 #include <array>
 
+#include "core/memory.h"
 #include "core/palette.h"
 #include "core/textures.h"
 #include "show/platform.h"
-#include "show/show_main.h"
 
 std::uint8_t* blend_table = nullptr;
 

@@ -4,9 +4,9 @@
 // taken after the head block, so an entry's offset is never 0.
 #include <cstring>
 
+#include "core/memory.h"
 #include "core/palette.h"
 #include "show/platform.h"
-#include "show/show_main.h"
 
 namespace {
 

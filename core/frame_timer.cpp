@@ -4,6 +4,8 @@
 // -7 when late).
 #include "core/frame_timer.h"
 
+#include "core/exits.h"
+
 namespace {
 
 constexpr std::uint16_t pit_data = 0x40;
@@ -83,6 +85,7 @@ void install_frame_timer()
     calibrate_frame_timer();
     set_irq_handler(0, frame_timer_irq);
     saved_timer_vector = hook_real_mode_irq(0, frame_timer_irq);
+    at_shut_down(remove_frame_timer);
 }
 
 void remove_frame_timer()

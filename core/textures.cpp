@@ -3,10 +3,10 @@
 #include <array>
 #include <cstring>
 
+#include "core/memory.h"
 #include "core/palette.h"
 #include "data/assets.h"
 #include "show/platform.h"
-#include "show/show_main.h"
 
 std::uint8_t* texture_a = nullptr;
 std::uint8_t* texture_b = nullptr;

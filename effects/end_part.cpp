@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "core/frame_timer.h"
+#include "core/memory.h"
 #include "core/palette.h"
 #include "data/assets.h"
 #include "effects/effects.h"
@@ -10,7 +11,6 @@
 #include "render3d/renderer.h"
 #include "screens/screens.h"
 #include "show/platform.h"
-#include "show/show_main.h"
 
 namespace end_scene {
 

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "core/frame_timer.h"
+#include "core/memory.h"
 #include "core/palette.h"
 #include "core/textures.h"
 #include "data/assets.h"
@@ -10,7 +11,6 @@
 #include "music/song_state.h"
 #include "render3d/renderer.h"
 #include "show/platform.h"
-#include "show/show_main.h"
 
 namespace figure {
 

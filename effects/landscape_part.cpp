@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "core/frame_timer.h"
+#include "core/memory.h"
 #include "core/palette.h"
 #include "core/textures.h"
 #include "effects/effects.h"
 #include "effects/landscape.h"
 #include "show/platform.h"
-#include "show/show_main.h"
 
 void run_landscape_part()
 {

@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "core/frame_timer.h"
+#include "core/memory.h"
 #include "core/palette.h"
 #include "effects/effects.h"
 #include "effects/flat_scene.h"
 #include "effects/picture.h"
 #include "render3d/renderer.h"
 #include "show/platform.h"
-#include "show/show_main.h"
 
 namespace picture {
 

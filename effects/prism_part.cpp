@@ -2,12 +2,13 @@
 #include <cstring>
 
 #include "core/frame_timer.h"
+#include "core/memory.h"
 #include "core/palette.h"
 #include "core/textures.h"
+#include "core/video_mode.h"
 #include "effects/effects.h"
 #include "effects/prism.h"
 #include "show/platform.h"
-#include "show/show_main.h"
 
 namespace prism {
 
@@ -26,13 +27,6 @@ namespace {
 
 constexpr std::uint16_t dac_data_port = 0x3C9;
 constexpr std::uint32_t screen_bytes = 64000;
-
-void set_mode_13h()
-{
-    RealModeRegisters regs;
-    regs.ax = 0x0013;  // AH = 00h: set mode 13h
-    real_mode_int(0x10, regs);
-}
 
 }  // namespace
 
@@ -75,7 +69,7 @@ void run_prism_part()
     wait_frame();
     // Black first, so that the mode set's default palette never shows.
     for (int i = 0; i < 768; ++i) out_port(dac_data_port, 0);
-    set_mode_13h();
+    set_video_mode(graphics_mode);
     set_palette(0, 256, palette_a);
     frame_ticks.store(0);
     frame_count.store(0);

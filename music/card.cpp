@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/exits.h"
 #include "music/sequencer.h"
 #include "music/song_state.h"
 #include "music/voices.h"
@@ -229,6 +230,7 @@ void start_music()
     set_irq_masked(music_line, false);
 
     set_tick_rate(50);
+    at_shut_down(stop_music);
 }
 
 void stop_music()

@@ -5,11 +5,11 @@
 // zero, so a truncated or corrupted module still loads into a defined state.
 #include <algorithm>
 
+#include "core/memory.h"
 #include "music/card.h"
 #include "music/module.h"
 #include "music/player.h"
 #include "show/platform.h"
-#include "show/show_main.h"
 
 ModuleHeader module_header{};
 std::uint8_t song_length = 0;

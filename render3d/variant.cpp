@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "core/memory.h"
 #include "core/textures.h"
 #include "render3d/renderer.h"
 #include "show/platform.h"
-#include "show/show_main.h"
 
 namespace {
 RendererVariant make_variant(VariantKind kind, std::int32_t aspect, std::uint32_t limit, std::uint32_t slots,

@@ -2,10 +2,10 @@
 // the background with the logo (B) or the background alone (A); an error accumulator
 // spreads the B frames evenly at a share that falls from nearly all to none.
 #include "core/frame_timer.h"
+#include "core/memory.h"
 #include "core/palette.h"
 #include "screens/screens.h"
 #include "show/platform.h"
-#include "show/show_main.h"
 
 #include <cstring>
 

@@ -1,6 +1,7 @@
 // Each part of the show resets its own variables; this is the list of them.
 #include "show/show_state.h"
 
+#include "core/exits.h"
 #include "core/fixed_math.h"
 #include "core/frame_timer.h"
 #include "core/palette.h"
@@ -17,7 +18,6 @@
 #include "music/tables.h"
 #include "render3d/renderer.h"
 #include "screens/screens.h"
-#include "show/show_main.h"
 
 void reset_show_state()
 {
@@ -48,5 +48,5 @@ void reset_show_state()
     reset_scene_step_hook();
     reset_flat_fill_state();
 
-    reset_show_main_state();
+    exit_registry = {};
 }

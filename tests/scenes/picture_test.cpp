@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "core/frame_timer.h"
+#include "core/memory.h"
 #include "core/palette.h"
 #include "effects/effects.h"
 #include "effects/picture.h"
 #include "pc/machine.h"
 #include "render3d/renderer.h"
 #include "show/platform.h"
-#include "show/show_main.h"
 #include "tests/scenes/scene_machine.h"
 #include "tests/support/machine_fixture.h"
 
