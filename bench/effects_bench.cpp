@@ -43,8 +43,8 @@ double percentile_99(const std::vector<double>& values)
 void prepare_tables()
 {
     build_sine_table();
-    texture_a = bench_texture().data();
-    palette_a = bench_palette().data();
+    textures.texture_a = bench_texture().data();
+    textures.palette_a = bench_palette().data();
 }
 
 // Floor, prism, copy to the screen and clear, as in the frame loop.
@@ -72,7 +72,7 @@ void BM_landscape_frame(benchmark::State& state)
     std::vector<std::uint8_t> table(65536), map(landscape::map_bytes), window(landscape::window_bytes);
     std::vector<std::uint8_t> frame(landscape::frame_bytes), screen(64000);
     landscape::build_projection_table(table.data());
-    landscape::build_height_map(map.data(), texture_a, palette_a);
+    landscape::build_height_map(map.data(), textures.texture_a, textures.palette_a);
     for (auto _ : state) {
         std::memcpy(screen.data(), frame.data(), 64000);
         std::memset(frame.data(), 0, 64000);

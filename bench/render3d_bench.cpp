@@ -57,7 +57,7 @@ void BM_TexturedFrameFigure(benchmark::State& state)
     mesh_d.position = {0, 0, 350};
     mesh_d.angles = {0, 0, 0};
     for (auto _ : state) {
-        frame_ticks.store(0);
+        frame_timer.frame_ticks.store(0);
         render_textured_frame();
         benchmark::DoNotOptimize(frame.data());
         mesh_d.angles = {static_cast<std::uint16_t>(mesh_d.angles.x + 5), static_cast<std::uint16_t>(mesh_d.angles.y + 7),
@@ -75,7 +75,7 @@ void BM_FlatFrameWord(benchmark::State& state)
     mesh_ef.angles = {0, 0, 0};
     span_mode = SpanMode::solid;
     for (auto _ : state) {
-        frame_ticks.store(0);
+        frame_timer.frame_ticks.store(0);
         render_flat_frame();
         benchmark::DoNotOptimize(target_frame_buffer);
         mesh_ef.angles = {static_cast<std::uint16_t>(mesh_ef.angles.x + 10), static_cast<std::uint16_t>(mesh_ef.angles.y - 10),

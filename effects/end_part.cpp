@@ -50,8 +50,8 @@ void run_end_part()
     begin_flat_scene(script_f.data());
     compute_normals(flat_variant, mesh_ef);
     prepare_flat_renderer();
-    frame_ticks.store(0);
-    frame_count.store(0);
+    frame_timer.frame_ticks.store(0);
+    frame_timer.frame_count.store(0);
     set_palette(0, 256, asset_end_palette.data());
     band_background = high_alloc_or_exit(band_block_size);
     build_band_background(background_picture, band_background);
@@ -61,7 +61,7 @@ void run_end_part()
         show_and_clear(target_frame_buffer, band_background);
         render_flat_frame();
         if (flat_variant.motion.state == motion_ended) break;
-        if (escape_pressed.read()) break;
+        if (keyboard.escape_pressed.read()) break;
     }
     // The last picture stays until the show returns to text mode.
 }

@@ -26,14 +26,14 @@ constexpr std::uint8_t escape_press_code = 0x01;
 
 void figure_step()
 {
-    if (frame_count.read() >= fade_start_frame) --fade_level;
+    if (frame_timer.frame_count.read() >= fade_start_frame) --fade_level;
 }
 
 void write_faded_palette(std::int32_t level)
 {
     Palette faded{};
     for (std::size_t i = 0; i < faded.size(); ++i)
-        faded[i] = static_cast<std::uint8_t>(static_cast<std::int32_t>(palette_b[i]) * level / 256);
+        faded[i] = static_cast<std::uint8_t>(static_cast<std::int32_t>(textures.palette_b[i]) * level / 256);
     set_palette(0, 256, faded.data());
 }
 
@@ -45,7 +45,7 @@ void blend_into_screen(const std::uint8_t* frame)
         std::uint32_t blended = 0;
         for (std::uint32_t k = 0; k < 4; ++k) {
             const std::uint32_t old_pixel = (shown >> (8 * k)) & 0xFF;
-            blended |= static_cast<std::uint32_t>(blend_table[frame[i + k] * 256u + old_pixel]) << (8 * k);
+            blended |= static_cast<std::uint32_t>(colour_tables.blend_table[frame[i + k] * 256u + old_pixel]) << (8 * k);
         }
         std::memcpy(video_memory + i, &blended, 4);
     }
@@ -78,13 +78,13 @@ void run_figure_part()
     // The figure enters on the music's cue. The second wait looks only at the row, of
     // whatever pattern plays when the first one ends.
     while (song_position.read() < cue_position)
-        if (escape_pressed.read()) return;
+        if (keyboard.escape_pressed.read()) return;
     while (song_row.read() < cue_row)
-        if (escape_pressed.read()) return;
+        if (keyboard.escape_pressed.read()) return;
 
-    set_palette(0, 256, palette_b);
-    frame_ticks.store(0);
-    frame_count.store(0);
+    set_palette(0, 256, textures.palette_b);
+    frame_timer.frame_ticks.store(0);
+    frame_timer.frame_count.store(0);
     std::memset(video_memory, 0, screen_bytes);
     fade_level = 255;
     const std::uint8_t* const nebula = stored_picture(asset_nebula).pixels;

@@ -17,17 +17,17 @@ void run_landscape_part()
     build_projection_table(projection_table);
     height_map = any_alloc_or_exit(map_bytes);
     view_window = any_alloc_or_exit(window_bytes);
-    build_height_map(height_map, texture_a, palette_a);
+    build_height_map(height_map, textures.texture_a, textures.palette_a);
     std::uint8_t* frame = any_alloc_or_exit(frame_bytes);
     std::memset(frame, 0, frame_bytes);
-    set_palette(0, 256, palette_a);
+    set_palette(0, 256, textures.palette_a);
     window_phase_row = 0;
     window_phase_col = 0;
     window_row = 0;
     window_col = 0;
     constexpr std::array<std::uint8_t, 3> black{};
     set_palette(0, 1, black.data());
-    frame_count.store(0);
+    frame_timer.frame_count.store(0);
 
     for (;;) {
         wait_frame();
@@ -36,7 +36,7 @@ void run_landscape_part()
         copy_view_window(view_window, height_map, window_row, window_col);
         render_landscape(frame, view_window, projection_table);
         advance_drift();
-        if (frame_count.read() >= part_frames) break;
-        if (escape_pressed.read()) break;
+        if (frame_timer.frame_count.read() >= part_frames) break;
+        if (keyboard.escape_pressed.read()) break;
     }
 }

@@ -81,8 +81,8 @@ void run_picture_part()
     decode_face_indices(mesh_ef);  // once in the program's life; the end scene relies on it
     compute_normals(flat_variant, mesh_ef);
     prepare_flat_renderer();
-    frame_ticks.store(0);
-    frame_count.store(0);
+    frame_timer.frame_ticks.store(0);
+    frame_timer.frame_count.store(0);
     const std::uint8_t* const palette = picture_buffer + palette_offset;
     set_palette(0, 256, palette);
     build_span_blend_table(palette);
@@ -95,7 +95,7 @@ void run_picture_part()
         std::memcpy(target_frame_buffer, picture_buffer + pixel_offset, screen_bytes);
         render_flat_frame();
         if (flat_variant.motion.state == motion_ended) break;
-        if (escape_pressed.read()) break;
+        if (keyboard.escape_pressed.read()) break;
     }
     span_mode = SpanMode::solid;
     std::memset(video_memory, 0, screen_bytes);

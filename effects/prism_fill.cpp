@@ -55,7 +55,7 @@ void fill_prism_face(std::uint8_t* frame, ScreenPoint p0, ScreenPoint p1, Screen
     if (h <= 0) return;
     for (int n = 0; n < h; ++n) {
         const std::uint32_t v = static_cast<std::uint16_t>(static_cast<std::uint32_t>(n) * v_step);
-        const std::uint8_t* texture_row = texture_a + (v >> 8) * 256;
+        const std::uint8_t* texture_row = textures.texture_a + (v >> 8) * 256;
         const int left = face_edges[n][edge_left];
         const auto width = static_cast<std::int16_t>(face_edges[n][edge_right] - left);
         if (width <= 0) continue;

@@ -28,8 +28,8 @@ constexpr std::uint32_t low16(std::int64_t value) { return static_cast<std::uint
 void draw_floor(std::uint8_t* frame)
 {
     const std::uint32_t angle = floor_angle & 4095u;
-    const auto fc = static_cast<std::int32_t>((1000 * static_cast<std::int64_t>(sine_table[angle + 1024])) >> 16);
-    const auto fs = static_cast<std::int32_t>((1000 * static_cast<std::int64_t>(sine_table[angle])) >> 16);
+    const auto fc = static_cast<std::int32_t>((1000 * static_cast<std::int64_t>(fixed_math.sine_table[angle + 1024])) >> 16);
+    const auto fs = static_cast<std::int32_t>((1000 * static_cast<std::int64_t>(fixed_math.sine_table[angle])) >> 16);
     std::int32_t depth = near_depth * 65536;
     for (int i = 0; i < floor_rows; ++i) {
         const auto d = static_cast<std::int16_t>(depth >> 16);
@@ -46,7 +46,7 @@ void draw_floor(std::uint8_t* frame)
         const std::uint32_t step = (low16(du) << 16) | low16(dv);
         std::uint8_t* out = frame + (first_row + i) * screen_width;
         for (int j = 0; j < texels_per_row; ++j) {
-            const std::uint8_t texel = texture_a[((w >> 8) & 0xFF) * 256 + (w >> 24)];
+            const std::uint8_t texel = textures.texture_a[((w >> 8) & 0xFF) * 256 + (w >> 24)];
             const auto pair = static_cast<std::uint16_t>(texel * 0x0101u);
             std::memcpy(out + 2 * j, &pair, sizeof pair);
             w += step;

@@ -46,11 +46,11 @@ void reset_prism_state()
 
 void advance_prism_part()
 {
-    const std::uint32_t elapsed = frame_ticks.exchange(0);
+    const std::uint32_t elapsed = frame_timer.frame_ticks.exchange(0);
     for (std::uint32_t n = 0; n < elapsed; ++n) {
         prism_angle = static_cast<std::uint16_t>(prism_angle + 4);  // a turn per 128 frames
         prism_depth_offset = -20;
-        if (frame_count.read() >= end_start_frame) {
+        if (frame_timer.frame_count.read() >= end_start_frame) {
             end_counter += 2;
             if (end_counter >= end_counter_limit) part_done = true;
         }
@@ -70,9 +70,9 @@ void run_prism_part()
     // Black first, so that the mode set's default palette never shows.
     for (int i = 0; i < 768; ++i) out_port(dac_data_port, 0);
     set_video_mode(graphics_mode);
-    set_palette(0, 256, palette_a);
-    frame_ticks.store(0);
-    frame_count.store(0);
+    set_palette(0, 256, textures.palette_a);
+    frame_timer.frame_ticks.store(0);
+    frame_timer.frame_count.store(0);
     advance_prism_part();
 
     for (;;) {
@@ -82,7 +82,7 @@ void run_prism_part()
         std::memcpy(video_memory, frame, screen_bytes);
         std::memset(frame, 0, screen_bytes);
         advance_prism_part();
-        if (part_done || escape_pressed.read()) break;
+        if (part_done || keyboard.escape_pressed.read()) break;
     }
     std::memset(video_memory, 0, screen_bytes);
 }

@@ -23,8 +23,8 @@ std::int32_t row_times_vertex(const std::array<std::int32_t, 3>& row, const Mode
 
 }  // namespace
 
-std::int32_t cos9(std::uint16_t angle) { return sine_table[table_angle(angle) + 1024] >> 7; }
-std::int32_t sin9(std::uint16_t angle) { return sine_table[table_angle(angle)] >> 7; }
+std::int32_t cos9(std::uint16_t angle) { return fixed_math.sine_table[table_angle(angle) + 1024] >> 7; }
+std::int32_t sin9(std::uint16_t angle) { return fixed_math.sine_table[table_angle(angle)] >> 7; }
 
 Matrix rotation_matrix(std::uint16_t alpha, std::uint16_t beta, std::uint16_t gamma)
 {

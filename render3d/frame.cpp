@@ -33,7 +33,7 @@ void render_textured_frame()
     draw_textured_faces(v);
 
     // Motion runs after the drawing, one round per display frame that has passed.
-    for (std::uint32_t ticks = frame_ticks.exchange(0); ticks != 0; --ticks) {
+    for (std::uint32_t ticks = frame_timer.frame_ticks.exchange(0); ticks != 0; --ticks) {
         for (std::uint32_t slot = 0; slot < count; ++slot) step_motion(v.motion, *v.object_table[slot]);
         scene_step_hook();
     }
@@ -53,5 +53,5 @@ void render_flat_frame()
         sort_faces(v);
         draw_flat_faces(v);
     }
-    for (std::uint32_t ticks = frame_ticks.exchange(0); ticks != 0; --ticks) step_motion(v.motion, object);
+    for (std::uint32_t ticks = frame_timer.frame_ticks.exchange(0); ticks != 0; --ticks) step_motion(v.motion, object);
 }

@@ -44,7 +44,7 @@ void step_eased(MotionState& m)
     // 2048 at its first step; the phase is held to 2047 there.
     std::uint32_t phase = (32768u / m.move_length) * m.steps_left / 16;
     if (phase > 2047) phase = 2047;
-    const std::int32_t weight = (sine_table[(phase - 1024) & 4095] >> 7) + 512;
+    const std::int32_t weight = (fixed_math.sine_table[(phase - 1024) & 4095] >> 7) + 512;
     m.current = {eased_axis(m.start.x, m.target.x, weight), eased_axis(m.start.y, m.target.y, weight),
                  eased_axis(m.start.z, m.target.z, weight)};
     --m.steps_left;

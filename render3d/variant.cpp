@@ -58,7 +58,7 @@ void prepare_textured_renderer()
     build_perspective_table(textured_variant);
     env_texture = align_to_64k(high_alloc_or_exit(131072));
     // The filler reads rows and columns 0..127 only: the lower right quarter of texture_b.
-    for (std::uint32_t i = 0; i < 65536; ++i) env_texture[i] = texture_b[(i + 0x8080) & 0xFFFF];
+    for (std::uint32_t i = 0; i < 65536; ++i) env_texture[i] = textures.texture_b[(i + 0x8080) & 0xFFFF];
 }
 
 void prepare_flat_renderer()

@@ -40,7 +40,7 @@ void run_dissolve()
         std::memcpy(video_memory, show_b ? b : a, picture_bytes);
         dissolve_ratio -= 160;
         if (dissolve_ratio < 0) break;
-        if (escape_pressed.read()) break;
+        if (keyboard.escape_pressed.read()) break;
     }
 }
 

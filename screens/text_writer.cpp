@@ -36,7 +36,7 @@ void type_text(const std::uint8_t* text)
                 ++text_cursor.column;
             }
         }
-        if (escape_pressed.read()) return;
+        if (keyboard.escape_pressed.read()) return;
     }
 }
 

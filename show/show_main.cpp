@@ -22,7 +22,7 @@ namespace {
 
 void leave_if_escape()
 {
-    if (escape_pressed.read()) shut_down();
+    if (keyboard.escape_pressed.read()) shut_down();
 }
 
 }  // namespace
@@ -99,7 +99,7 @@ void show_main()
     show_text_page(credits_page);
     leave_if_escape();
     for (;;) {  // wait for the music's cue
-        if (escape_pressed.read()) shut_down();
+        if (keyboard.escape_pressed.read()) shut_down();
         if (song_position.read() >= 22) break;
     }
     leave_if_escape();

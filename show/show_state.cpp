@@ -21,11 +21,12 @@
 
 void reset_show_state()
 {
-    reset_sine_table_state();
-    reset_colour_cache_state();
-    reset_blend_table_state();
-    reset_texture_state();
-    reset_frame_timer_state();
+    fixed_math = {};
+    colour_tables = {};
+    textures = {};
+    frame_timer = {};
+    keyboard = {};
+    exit_registry = {};
 
     reset_card_state();
     reset_module_state();
@@ -47,6 +48,4 @@ void reset_show_state()
     reset_motion_callbacks();
     reset_scene_step_hook();
     reset_flat_fill_state();
-
-    exit_registry = {};
 }

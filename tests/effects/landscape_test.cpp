@@ -165,7 +165,7 @@ protected:
         boot_test_machine();
         palette[0] = 20;  // colour 0 is forced to black by the part
         use_tables(texture, palette);
-        escape_pressed.store(0);  // when the tests share one process
+        keyboard.escape_pressed.store(0);  // when the tests share one process
         install_keyboard_handler();
         install_frame_timer();
     }
@@ -177,7 +177,7 @@ TEST_F(LandscapePart, Runs560FramesAndLeavesThePictureOfTheLastButOnePass)
 {
     run_landscape_part();
 
-    EXPECT_EQ(frame_count.raw(), 560u);
+    EXPECT_EQ(frame_timer.frame_count.raw(), 560u);
     EXPECT_EQ(landscape::window_phase_row, 560u * 15);
     EXPECT_EQ(landscape::window_phase_col, 560u * 18);
     const auto& dac = pc::machine().vga.dac;
@@ -199,10 +199,10 @@ TEST_F(LandscapePart, EscEndsItWithThePictureLeftOnTheScreen)
 {
     pc::queue_key(pc::machine().now + 100 * pc::ticks_per_frame, 0x01);
     run_landscape_part();
-    EXPECT_EQ(escape_pressed.raw(), 1);
-    EXPECT_GE(frame_count.raw(), 99u);
-    EXPECT_LE(frame_count.raw(), 101u);
-    EXPECT_EQ(landscape::window_phase_row, frame_count.raw() * 15);
+    EXPECT_EQ(keyboard.escape_pressed.raw(), 1);
+    EXPECT_GE(frame_timer.frame_count.raw(), 99u);
+    EXPECT_LE(frame_timer.frame_count.raw(), 101u);
+    EXPECT_EQ(landscape::window_phase_row, frame_timer.frame_count.raw() * 15);
     EXPECT_TRUE(std::any_of(video_memory, video_memory + 64000, [](std::uint8_t p) { return p != 0; }));
 }
 

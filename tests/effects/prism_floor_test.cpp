@@ -29,8 +29,8 @@ struct TexelPosition {
 // like the first borrow, lands in u.
 TexelPosition floor_texel(int i, int j, std::uint16_t angle, std::uint8_t scroll)
 {
-    const std::int64_t fc = floor_div(1000 * std::int64_t{sine_table[(angle & 4095) + 1024]}, 65536);
-    const std::int64_t fs = floor_div(1000 * std::int64_t{sine_table[angle & 4095]}, 65536);
+    const std::int64_t fc = floor_div(1000 * std::int64_t{fixed_math.sine_table[(angle & 4095) + 1024]}, 65536);
+    const std::int64_t fs = floor_div(1000 * std::int64_t{fixed_math.sine_table[angle & 4095]}, 65536);
     const std::int64_t d = 50 + 3 * i / 4;
     const std::int64_t k = 98304 / d;
     const std::int64_t du = floor_div(k * fc, 1024), dv = floor_div(k * fs, 1024);
@@ -60,9 +60,9 @@ TEST(Floor, EveryPixelPairShowsItsTexel)
         prism::floor_scroll = c.scroll;
         std::vector<std::uint8_t> by_row(prism::frame_buffer_size, untouched_pixel);
         std::vector<std::uint8_t> by_column = by_row;
-        texture_a = rows.data();
+        textures.texture_a = rows.data();
         prism::draw_floor(by_row.data());
-        texture_a = columns.data();
+        textures.texture_a = columns.data();
         prism::draw_floor(by_column.data());
         for (int y = 0; y < 201; ++y)
             for (int x = 0; x < 320; ++x) {
@@ -89,10 +89,10 @@ TEST(Floor, FirstPixelWorkedByHand)
     std::vector<std::uint8_t> frame(prism::frame_buffer_size);
     prism::floor_angle = 0;
     prism::floor_scroll = 0;
-    texture_a = rows.data();
+    textures.texture_a = rows.data();
     prism::draw_floor(frame.data());
     EXPECT_EQ(frame[100 * 320], 0xF6);
-    texture_a = columns.data();
+    textures.texture_a = columns.data();
     prism::draw_floor(frame.data());
     EXPECT_EQ(frame[100 * 320], 0x28);
 }

@@ -15,7 +15,7 @@ TEST(Prepare, EnvironmentTextureIsTheLowerRightQuarterOfTextureB)
     boot_renderer_test();
     std::vector<std::uint8_t> source(65536);
     for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i * 31 + (i >> 8) * 7);
-    texture_b = source.data();
+    textures.texture_b = source.data();
     std::uint8_t* const top = get_high_pool_top();
     prepare_textured_renderer();
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(env_texture) & 0xFFFF, 0u);

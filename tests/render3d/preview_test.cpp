@@ -42,7 +42,7 @@ TEST(Preview, FigureFramesShowTheWholeFigure)
         mesh_d.angles = pose.angles;
         mesh_d.position = pose.position;
         render_textured_frame();
-        maybe_write_preview(pose.name, frame.data(), palette_b);
+        maybe_write_preview(pose.name, frame.data(), textures.palette_b);
         int drawn = 0;
         for (std::uint8_t p : frame) drawn += p != 0;
         EXPECT_GT(drawn, 1000);

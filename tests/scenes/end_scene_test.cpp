@@ -82,7 +82,7 @@ protected:
         // picture under it, so the screen is black wherever no logo is drawn.
         pc::machine().on_retrace = [this](std::int64_t) {
             // From the second frame of the loop on, the screen has been composed.
-            if (end_scene::band_background == nullptr || frame_count.raw() < 2) return;
+            if (end_scene::band_background == nullptr || frame_timer.frame_count.raw() < 2) return;
             for (int i = 0; i < 64000; ++i) {
                 const std::uint8_t shown = video_memory[i];
                 bands_kept &= (shown & 0xE0) == end_scene::band_background[i];
@@ -98,9 +98,9 @@ protected:
 TEST_F(EndPart, RunsToTheScriptsEndAndLeavesTheLastPicture)
 {
     run_end_part();
-    EXPECT_EQ(escape_pressed.raw(), 0);
+    EXPECT_EQ(keyboard.escape_pressed.raw(), 0);
     EXPECT_EQ(flat_variant.motion.state, motion_ended);
-    EXPECT_EQ(frame_count.raw(), 3493u);
+    EXPECT_EQ(frame_timer.frame_count.raw(), 3493u);
     EXPECT_TRUE(bands_kept);
     EXPECT_TRUE(logo_seen);
     EXPECT_TRUE(std::equal(asset_end_palette.begin(), asset_end_palette.end(), pc::machine().vga.dac.begin()));
@@ -114,10 +114,10 @@ TEST_F(EndPart, EscEndsItAfterThePassLeavingThePicture)
 {
     press_escape_in(400);
     run_end_part();
-    EXPECT_EQ(escape_pressed.raw(), 1);
+    EXPECT_EQ(keyboard.escape_pressed.raw(), 1);
     EXPECT_NE(flat_variant.motion.state, motion_ended);
-    EXPECT_GE(frame_count.raw(), 399u);
-    EXPECT_LE(frame_count.raw(), 402u);
+    EXPECT_GE(frame_timer.frame_count.raw(), 399u);
+    EXPECT_LE(frame_timer.frame_count.raw(), 402u);
     EXPECT_TRUE(bands_kept);
     EXPECT_TRUE(std::any_of(video_memory, video_memory + 64000, [](std::uint8_t p) { return p % 32 != 0; }));
 }

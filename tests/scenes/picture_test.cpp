@@ -144,9 +144,9 @@ protected:
 TEST_F(PicturePart, RunsUntilTheScriptEndsWithTheTopRowBlack)
 {
     run_picture_part();
-    EXPECT_EQ(escape_pressed.raw(), 0);
+    EXPECT_EQ(keyboard.escape_pressed.raw(), 0);
     EXPECT_EQ(flat_variant.motion.state, motion_ended);
-    EXPECT_EQ(frame_count.raw(), 1682u);
+    EXPECT_EQ(frame_timer.frame_count.raw(), 1682u);
     EXPECT_TRUE(row0_black);
     EXPECT_TRUE(logo_seen) << "the glass recoloured part of the picture";
     EXPECT_EQ(span_mode, SpanMode::solid);
@@ -159,10 +159,10 @@ TEST_F(PicturePart, EscEndsItWithTheScreenClearedAndSolidSpansBack)
 {
     press_escape_in(200);
     run_picture_part();
-    EXPECT_EQ(escape_pressed.raw(), 1);
+    EXPECT_EQ(keyboard.escape_pressed.raw(), 1);
     EXPECT_NE(flat_variant.motion.state, motion_ended);
-    EXPECT_GE(frame_count.raw(), 199u);
-    EXPECT_LE(frame_count.raw(), 202u);
+    EXPECT_GE(frame_timer.frame_count.raw(), 199u);
+    EXPECT_LE(frame_timer.frame_count.raw(), 202u);
     EXPECT_TRUE(row0_black);
     EXPECT_EQ(span_mode, SpanMode::solid);
     EXPECT_TRUE(screen_is_black());

@@ -14,7 +14,7 @@
 void boot_scene_machine()
 {
     boot_test_machine();
-    escape_pressed.store(0);
+    keyboard.escape_pressed.store(0);
     init_colour_cache();
     build_sine_table();
     precalc_textures();
