@@ -48,7 +48,7 @@ std::uint32_t square_of_difference(std::uint8_t palette_component, std::uint8_t 
 
 }  // namespace
 
-ColourTables colour_tables;
+ColourTablesState colour_tables;
 
 void init_colour_cache()
 {

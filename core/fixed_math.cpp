@@ -1,6 +1,6 @@
 #include "core/fixed_math.h"
 
-FixedMath fixed_math;
+FixedMathState fixed_math;
 
 namespace {
 

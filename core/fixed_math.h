@@ -6,10 +6,10 @@
 #include <cstdint>
 
 // The maths' one table, built once at start-up.
-struct FixedMath {
+struct FixedMathState {
     std::array<std::int32_t, 5120> sine_table{};
 };
-extern FixedMath fixed_math;
+extern FixedMathState fixed_math;
 
 void build_sine_table();
 std::int32_t taylor_term(int n, std::int32_t x);

@@ -32,8 +32,8 @@ void end_of_interrupt_only() { out_port(pic_command, end_of_interrupt); }
 
 }  // namespace
 
-FrameTimer frame_timer;
-Keyboard keyboard;
+FrameTimerState frame_timer;
+KeyboardState keyboard;
 
 void calibrate_frame_timer()
 {

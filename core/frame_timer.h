@@ -7,19 +7,19 @@
 
 // The frame timer: the counters its interrupt advances, the period it loads and the
 // system's vector it took the line from.
-struct FrameTimer {
+struct FrameTimerState {
     InterruptShared<std::uint32_t> frame_ticks{0};  // +1 per frame; taken by exchange with 0
     InterruptShared<std::uint32_t> frame_count{0};  // +1 per frame; parts store 0 at their start
     std::uint16_t timer_period = 0;                 // PIT ticks loaded once per frame
     RealModeVector saved_timer_vector{};
 };
-extern FrameTimer frame_timer;
+extern FrameTimerState frame_timer;
 
 // The keyboard handler's one flag.
-struct Keyboard {
+struct KeyboardState {
     InterruptShared<std::uint8_t> escape_pressed{0};  // 1 once Esc was pressed or released
 };
-extern Keyboard keyboard;
+extern KeyboardState keyboard;
 
 constexpr std::uint16_t retrace_margin = 192;
 

@@ -11,7 +11,7 @@ using Palette = std::array<std::uint8_t, 768>;
 void set_palette(int first, int count, const std::uint8_t* rgb);
 
 // The colour tables: the cache's bucket heads and square table, and the blend table.
-struct ColourTables {
+struct ColourTablesState {
     // 32768 heads of 32-bit offsets from the block's start (0: empty), in the extended pool.
     std::uint8_t* cache_heads = nullptr;
     // d * d for d = -64..63, read at d + 64.
@@ -19,7 +19,7 @@ struct ColourTables {
     // 64 KB on a 64 KB boundary: index second * 256 + first.
     std::uint8_t* blend_table = nullptr;
 };
-extern ColourTables colour_tables;
+extern ColourTablesState colour_tables;
 
 void init_colour_cache();
 void clear_colour_cache();

@@ -8,7 +8,7 @@
 #include "data/assets.h"
 #include "show/platform.h"
 
-Textures textures;
+TextureState textures;
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include "data/assets.h"
 
 // The two textures and their palettes; before precalc_textures, no textures.
-struct Textures {
+struct TextureState {
     std::uint8_t* texture_a = nullptr;  // 64 KB on a 64 KB boundary, texel at v * 256 + u
     std::uint8_t* texture_b = nullptr;
     const std::uint8_t* palette_a = stored_picture(asset_texture_source_a).palette;  // 768 bytes each
     const std::uint8_t* palette_b = stored_picture(asset_texture_source_b).palette;
 };
-extern Textures textures;
+extern TextureState textures;
 
 void precalc_textures();
 void generate_texture(const std::uint8_t* palette, const std::uint8_t* source, int width, int height,

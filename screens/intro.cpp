@@ -13,14 +13,7 @@ namespace {
 constexpr std::uint32_t picture_bytes = 64000;
 }  // namespace
 
-std::uint16_t dissolve_accumulator = 0;
-std::int32_t dissolve_ratio = 65535;
-
-void reset_intro_state()
-{
-    dissolve_accumulator = 0;
-    dissolve_ratio = 65535;
-}
+IntroState intro;
 
 void run_dissolve()
 {
@@ -34,12 +27,13 @@ void run_dissolve()
 
     for (;;) {
         wait_frame();
-        const std::uint32_t sum = std::uint32_t{dissolve_accumulator} + (static_cast<std::uint32_t>(dissolve_ratio) & 0xFFFF);
-        dissolve_accumulator = static_cast<std::uint16_t>(sum);
+        const std::uint32_t sum =
+            std::uint32_t{intro.dissolve_accumulator} + (static_cast<std::uint32_t>(intro.dissolve_ratio) & 0xFFFF);
+        intro.dissolve_accumulator = static_cast<std::uint16_t>(sum);
         const bool show_b = sum > 0xFFFF;
         std::memcpy(video_memory, show_b ? b : a, picture_bytes);
-        dissolve_ratio -= 160;
-        if (dissolve_ratio < 0) break;
+        intro.dissolve_ratio -= 160;
+        if (intro.dissolve_ratio < 0) break;
         if (keyboard.escape_pressed.read()) break;
     }
 }
@@ -47,6 +41,6 @@ void run_dissolve()
 void run_intro()
 {
     run_dissolve();
-    type_delay = 4;
+    text_writer.type_delay = 4;
     type_text(title_card_text);
 }

@@ -86,7 +86,7 @@ void show_main()
     show_text_page(text_page_1);
     leave_if_escape();
     run_landscape_part();
-    type_delay = 3;
+    text_writer.type_delay = 3;
     leave_if_escape();
     show_text_page(text_page_2);
     leave_if_escape();

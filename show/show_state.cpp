@@ -34,8 +34,8 @@ void reset_show_state()
     reset_song_state();
     reset_frequency_table_state();
 
-    reset_intro_state();
-    reset_text_writer_state();
+    intro = {};
+    text_writer = {};
 
     prism::reset_prism_state();
     landscape::reset_landscape_state();
