@@ -14,9 +14,7 @@
 
 namespace end_scene {
 
-std::uint8_t* band_background = nullptr;
-
-void reset_end_scene_state() { band_background = nullptr; }
+EndSceneState end_scene_state;
 
 namespace {
 constexpr std::uint32_t screen_bytes = 64000;
@@ -53,12 +51,12 @@ void run_end_part()
     frame_timer.frame_ticks.store(0);
     frame_timer.frame_count.store(0);
     set_palette(0, 256, asset_end_palette.data());
-    band_background = high_alloc_or_exit(band_block_size);
-    build_band_background(background_picture, band_background);
+    end_scene_state.band_background = high_alloc_or_exit(band_block_size);
+    build_band_background(background_picture, end_scene_state.band_background);
 
     for (;;) {
         wait_frame();
-        show_and_clear(target_frame_buffer, band_background);
+        show_and_clear(target_frame_buffer, end_scene_state.band_background);
         render_flat_frame();
         if (flat_variant.motion.state == motion_ended) break;
         if (keyboard.escape_pressed.read()) break;

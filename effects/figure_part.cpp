@@ -14,9 +14,7 @@
 
 namespace figure {
 
-std::int32_t fade_level = 255;
-
-void reset_figure_state() { fade_level = 255; }
+FigureState figure_state;
 
 namespace {
 constexpr std::uint32_t screen_bytes = 64000;
@@ -26,7 +24,7 @@ constexpr std::uint8_t escape_press_code = 0x01;
 
 void figure_step()
 {
-    if (frame_timer.frame_count.read() >= fade_start_frame) --fade_level;
+    if (frame_timer.frame_count.read() >= fade_start_frame) --figure_state.fade_level;
 }
 
 void write_faded_palette(std::int32_t level)
@@ -86,18 +84,18 @@ void run_figure_part()
     frame_timer.frame_ticks.store(0);
     frame_timer.frame_count.store(0);
     std::memset(video_memory, 0, screen_bytes);
-    fade_level = 255;
+    figure_state.fade_level = 255;
     const std::uint8_t* const nebula = stored_picture(asset_nebula).pixels;
     void (*const previous_hook)() = scene_step_hook;
     scene_step_hook = figure_step;
 
     for (;;) {
         wait_frame();
-        if (fade_level != 255 && fade_level >= 0) write_faded_palette(fade_level);
+        if (figure_state.fade_level != 255 && figure_state.fade_level >= 0) write_faded_palette(figure_state.fade_level);
         blend_into_screen(frame);
         std::memcpy(frame, nebula, screen_bytes);
         render_textured_frame();
-        if (fade_level < 0) break;
+        if (figure_state.fade_level < 0) break;
         // The keyboard controller itself, not the flag: Esc counts while it is the last
         // key event the controller reports.
         if (in_port(keyboard_data_port) == escape_press_code) break;

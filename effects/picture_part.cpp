@@ -13,9 +13,7 @@
 
 namespace picture {
 
-std::uint8_t* picture_buffer = nullptr;
-
-void reset_picture_state() { picture_buffer = nullptr; }
+PictureState picture_state;
 
 namespace {
 constexpr std::uint32_t screen_bytes = 64000;
@@ -74,8 +72,8 @@ void build_span_blend_table(const std::uint8_t* palette)
 void run_picture_part()
 {
     using namespace picture;
-    picture_buffer = high_alloc_or_exit(picture_file_size);
-    read_picture_file(picture_buffer);
+    picture_state.picture_buffer = high_alloc_or_exit(picture_file_size);
+    read_picture_file(picture_state.picture_buffer);
 
     begin_flat_scene(script_e.data());
     decode_face_indices(mesh_ef);  // once in the program's life; the end scene relies on it
@@ -83,7 +81,7 @@ void run_picture_part()
     prepare_flat_renderer();
     frame_timer.frame_ticks.store(0);
     frame_timer.frame_count.store(0);
-    const std::uint8_t* const palette = picture_buffer + palette_offset;
+    const std::uint8_t* const palette = picture_state.picture_buffer + palette_offset;
     set_palette(0, 256, palette);
     build_span_blend_table(palette);
     span_mode = SpanMode::blend;
@@ -92,7 +90,7 @@ void run_picture_part()
         wait_frame();
         std::memset(target_frame_buffer, 0, 320);  // the filler never draws row 0
         std::memcpy(video_memory, target_frame_buffer, screen_bytes);
-        std::memcpy(target_frame_buffer, picture_buffer + pixel_offset, screen_bytes);
+        std::memcpy(target_frame_buffer, picture_state.picture_buffer + pixel_offset, screen_bytes);
         render_flat_frame();
         if (flat_variant.motion.state == motion_ended) break;
         if (keyboard.escape_pressed.read()) break;

@@ -27,7 +27,7 @@ constexpr std::uint32_t low16(std::int64_t value) { return static_cast<std::uint
 
 void draw_floor(std::uint8_t* frame)
 {
-    const std::uint32_t angle = floor_angle & 4095u;
+    const std::uint32_t angle = prism_state.floor_angle & 4095u;
     const auto fc = static_cast<std::int32_t>((1000 * static_cast<std::int64_t>(fixed_math.sine_table[angle + 1024])) >> 16);
     const auto fs = static_cast<std::int32_t>((1000 * static_cast<std::int64_t>(fixed_math.sine_table[angle])) >> 16);
     std::int32_t depth = near_depth * 65536;
@@ -40,7 +40,7 @@ void draw_floor(std::uint8_t* frame)
         const std::int64_t v = -80 * dv - (i - 50) * du;
         std::uint32_t w = (low16(u) << 16) | low16(v);
         // The scroll moves v's whole part alone, without a borrow into u.
-        const std::uint32_t v_whole = ((w >> 8) - floor_scroll) & 0xFF;
+        const std::uint32_t v_whole = ((w >> 8) - prism_state.floor_scroll) & 0xFF;
         w = (w & 0xFFFF00FFu) | (v_whole << 8);
         w -= 0x80008000u;  // both coordinates back by 128 texels
         const std::uint32_t step = (low16(du) << 16) | low16(dv);

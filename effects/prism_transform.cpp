@@ -58,9 +58,9 @@ ScreenPoint project_vertex(const ModelVertex& v, const Matrix& m, std::int16_t d
 
 void transform_prism()
 {
-    const Matrix m = rotation_matrix(prism_angle, prism_beta, prism_gamma);
+    const Matrix m = rotation_matrix(prism_state.prism_angle, prism_state.prism_beta, prism_state.prism_gamma);
     for (int i = 0; i < vertex_count; ++i)
-        screen_points[i] = project_vertex(model_vertices[i], m, prism_depth_offset);
+        prism_state.screen_points[i] = project_vertex(model_vertices[i], m, prism_state.prism_depth_offset);
 }
 
 }  // namespace prism

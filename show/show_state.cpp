@@ -37,11 +37,11 @@ void reset_show_state()
     intro = {};
     text_writer = {};
 
-    prism::reset_prism_state();
-    landscape::reset_landscape_state();
-    figure::reset_figure_state();
-    picture::reset_picture_state();
-    end_scene::reset_end_scene_state();
+    prism::prism_state = {};
+    landscape::landscape_state = {};
+    figure::figure_state = {};
+    picture::picture_state = {};
+    end_scene::end_scene_state = {};
 
     reset_mesh_state();
     reset_variant_state();

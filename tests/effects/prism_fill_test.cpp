@@ -35,13 +35,13 @@ TEST(TraceEdge, MatchesTheCeilingOfTheExactSlope)
     };
     for (const EdgeCase& c : cases) {
         for (int side : {prism::edge_left, prism::edge_right}) {
-            for (prism::FaceEdge& e : prism::face_edges) e = {untouched_edge, untouched_edge};
+            for (prism::FaceEdge& e : prism::prism_state.face_edges) e = {untouched_edge, untouched_edge};
             prism::trace_edge(c.x0, c.y0, c.x1, c.y1, side);
             const int h = c.y1 - c.y0;
             for (int n = 0; n < prism::face_edge_rows; ++n) {
                 const int expected = n < h ? c.x0 + ceil_div(n * (c.x1 - c.x0), h) : untouched_edge;
-                ASSERT_EQ(prism::face_edges[n][side], expected) << "edge from " << c.x0 << " row " << n;
-                ASSERT_EQ(prism::face_edges[n][1 - side], untouched_edge);
+                ASSERT_EQ(prism::prism_state.face_edges[n][side], expected) << "edge from " << c.x0 << " row " << n;
+                ASSERT_EQ(prism::prism_state.face_edges[n][1 - side], untouched_edge);
             }
         }
     }
@@ -50,9 +50,9 @@ TEST(TraceEdge, MatchesTheCeilingOfTheExactSlope)
 TEST(TraceEdge, WritesNothingWithoutHeight)
 {
     for (const EdgeCase c : {EdgeCase{10, 40, 90, 40}, EdgeCase{10, 40, 90, 30}}) {
-        for (prism::FaceEdge& e : prism::face_edges) e = {untouched_edge, untouched_edge};
+        for (prism::FaceEdge& e : prism::prism_state.face_edges) e = {untouched_edge, untouched_edge};
         prism::trace_edge(c.x0, c.y0, c.x1, c.y1, prism::edge_left);
-        for (const prism::FaceEdge& e : prism::face_edges) ASSERT_EQ(e[0], untouched_edge);
+        for (const prism::FaceEdge& e : prism::prism_state.face_edges) ASSERT_EQ(e[0], untouched_edge);
     }
 }
 

@@ -56,8 +56,8 @@ TEST(Floor, EveryPixelPairShowsItsTexel)
     std::vector<std::uint8_t> columns = make_texture([](int, int u) { return static_cast<std::uint8_t>(u); });
     const FloorCase cases[] = {{0, 0}, {0, 5}, {0, 255}, {512, 77}, {3000, 200}};
     for (const FloorCase& c : cases) {
-        prism::floor_angle = c.angle;
-        prism::floor_scroll = c.scroll;
+        prism::prism_state.floor_angle = c.angle;
+        prism::prism_state.floor_scroll = c.scroll;
         std::vector<std::uint8_t> by_row(prism::frame_buffer_size, untouched_pixel);
         std::vector<std::uint8_t> by_column = by_row;
         textures.texture_a = rows.data();
@@ -87,8 +87,8 @@ TEST(Floor, FirstPixelWorkedByHand)
     std::vector<std::uint8_t> rows = make_texture([](int v, int) { return static_cast<std::uint8_t>(v); });
     std::vector<std::uint8_t> columns = make_texture([](int, int u) { return static_cast<std::uint8_t>(u); });
     std::vector<std::uint8_t> frame(prism::frame_buffer_size);
-    prism::floor_angle = 0;
-    prism::floor_scroll = 0;
+    prism::prism_state.floor_angle = 0;
+    prism::prism_state.floor_scroll = 0;
     textures.texture_a = rows.data();
     prism::draw_floor(frame.data());
     EXPECT_EQ(frame[100 * 320], 0xF6);

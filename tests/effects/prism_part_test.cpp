@@ -40,19 +40,19 @@ TEST(AdvancePrismPart, StepsOncePerElapsedFrame)
         {2, 900, 0, 0, 252, 8, -20, 10, 256, true},
     };
     for (const AdvanceCase& c : cases) {
-        prism::reset_prism_state();
-        prism::prism_angle = c.angle_before;
-        prism::floor_scroll = c.scroll_before;
-        prism::end_counter = c.end_before;
+        prism::prism_state = {};
+        prism::prism_state.prism_angle = c.angle_before;
+        prism::prism_state.floor_scroll = c.scroll_before;
+        prism::prism_state.end_counter = c.end_before;
         frame_timer.frame_ticks.store(c.ticks);
         frame_timer.frame_count.store(c.count);
         prism::advance_prism_part();
         EXPECT_EQ(frame_timer.frame_ticks.raw(), 0u);
-        EXPECT_EQ(prism::prism_angle, c.angle_after) << c.ticks << " ticks at " << c.count;
-        EXPECT_EQ(prism::prism_depth_offset, c.offset_after) << c.ticks << " ticks at " << c.count;
-        EXPECT_EQ(prism::floor_scroll, c.scroll_after) << c.ticks << " ticks at " << c.count;
-        EXPECT_EQ(prism::end_counter, c.end_after) << c.ticks << " ticks at " << c.count;
-        EXPECT_EQ(prism::part_done, c.done_after) << c.ticks << " ticks at " << c.count;
+        EXPECT_EQ(prism::prism_state.prism_angle, c.angle_after) << c.ticks << " ticks at " << c.count;
+        EXPECT_EQ(prism::prism_state.prism_depth_offset, c.offset_after) << c.ticks << " ticks at " << c.count;
+        EXPECT_EQ(prism::prism_state.floor_scroll, c.scroll_after) << c.ticks << " ticks at " << c.count;
+        EXPECT_EQ(prism::prism_state.end_counter, c.end_after) << c.ticks << " ticks at " << c.count;
+        EXPECT_EQ(prism::prism_state.part_done, c.done_after) << c.ticks << " ticks at " << c.count;
     }
 }
 
@@ -61,7 +61,7 @@ TEST(PrismFrame, WithoutElapsedFramesThePictureRepeats)
     boot_test_machine();
     std::vector<std::uint8_t> texture = make_texture([](int v, int u) { return static_cast<std::uint8_t>(v * 7 + u); });
     use_tables(texture, make_palette());
-    prism::reset_prism_state();
+    prism::prism_state = {};
     frame_timer.frame_ticks.store(5);
     prism::advance_prism_part();
     std::vector<std::uint8_t> first(prism::frame_buffer_size), second(prism::frame_buffer_size);
@@ -102,8 +102,8 @@ TEST_F(PrismPart, RunsUntil128FramesAfterFrame750ThenBlanksTheScreen)
     // the set-up, before the counters are reset.
     EXPECT_EQ(frame_timer.frame_count.raw(), 877u);
     EXPECT_EQ(pc::machine().retraces_seen - retraces_before, 878);
-    EXPECT_EQ(prism::end_counter, 256u);
-    EXPECT_TRUE(prism::part_done);
+    EXPECT_EQ(prism::prism_state.end_counter, 256u);
+    EXPECT_TRUE(prism::prism_state.part_done);
     EXPECT_EQ(keyboard.escape_pressed.raw(), 0);
     EXPECT_TRUE(screen_is_black());
     EXPECT_EQ(pc::machine().vga.mode, 0x13);
@@ -128,7 +128,7 @@ TEST_F(PrismPart, EscEndsItAfterTheFrameAndBlanksTheScreen)
     // About 300 frames in, well before the end count started.
     EXPECT_GE(frame_timer.frame_count.raw(), 298u);
     EXPECT_LE(frame_timer.frame_count.raw(), 301u);
-    EXPECT_EQ(prism::end_counter, 0u);
+    EXPECT_EQ(prism::prism_state.end_counter, 0u);
     EXPECT_TRUE(screen_is_black());
 }
 

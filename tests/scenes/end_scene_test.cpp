@@ -82,10 +82,10 @@ protected:
         // picture under it, so the screen is black wherever no logo is drawn.
         pc::machine().on_retrace = [this](std::int64_t) {
             // From the second frame of the loop on, the screen has been composed.
-            if (end_scene::band_background == nullptr || frame_timer.frame_count.raw() < 2) return;
+            if (end_scene::end_scene_state.band_background == nullptr || frame_timer.frame_count.raw() < 2) return;
             for (int i = 0; i < 64000; ++i) {
                 const std::uint8_t shown = video_memory[i];
-                bands_kept &= (shown & 0xE0) == end_scene::band_background[i];
+                bands_kept &= (shown & 0xE0) == end_scene::end_scene_state.band_background[i];
                 logo_seen |= (shown & 31) != 0;
             }
         };
@@ -107,7 +107,7 @@ TEST_F(EndPart, RunsToTheScriptsEndAndLeavesTheLastPicture)
     EXPECT_TRUE(std::any_of(video_memory, video_memory + 64000, [](std::uint8_t p) { return p % 32 != 0; }))
         << "the last picture stays on the screen";
     // The hidden picture is the background of the text pages.
-    for (int i = 0; i < 64000; ++i) ASSERT_EQ(end_scene::band_background[i], ((background_picture[i] - 1) & 3) * 32);
+    for (int i = 0; i < 64000; ++i) ASSERT_EQ(end_scene::end_scene_state.band_background[i], ((background_picture[i] - 1) & 3) * 32);
 }
 
 TEST_F(EndPart, EscEndsItAfterThePassLeavingThePicture)

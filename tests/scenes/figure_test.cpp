@@ -110,7 +110,7 @@ TEST(FigureScene, FadesOutFromFrame1150AndEndsOnABlackScreen)
     EXPECT_EQ(frame_timer.frame_count.raw(), 1150u + 256u - 1u);
     EXPECT_GE(frames, 1405);
     EXPECT_LE(frames, 1407);
-    EXPECT_EQ(figure::fade_level, -1);
+    EXPECT_EQ(figure::figure_state.fade_level, -1);
     EXPECT_TRUE(std::all_of(video_memory, video_memory + 64000, [](std::uint8_t p) { return p == 0; }));
 
     const std::vector<std::vector<std::uint8_t>> uploads = dac_uploads(bus.writes());
@@ -149,13 +149,13 @@ TEST(FigureScene, FadeFallsOncePerElapsedFrameFromFrame1150)
     textured_variant.object_count = 0;
     scene_step_hook = figure::figure_step;
     for (const StepCase& c : cases) {
-        figure::fade_level = c.level_before;
+        figure::figure_state.fade_level = c.level_before;
         disable_interrupts();
         frame_timer.frame_ticks.store(c.ticks);
         frame_timer.frame_count.store(c.count);
         render_textured_frame();
         enable_interrupts();
-        EXPECT_EQ(figure::fade_level, c.level_after) << c.ticks << " ticks at frame " << c.count;
+        EXPECT_EQ(figure::figure_state.fade_level, c.level_after) << c.ticks << " ticks at frame " << c.count;
         EXPECT_EQ(frame_timer.frame_ticks.raw(), 0u);
     }
 }
