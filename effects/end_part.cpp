@@ -46,7 +46,7 @@ void run_end_part()
     using namespace end_scene;
     // The logo's face list was decoded by the picture scene; it is used as left there.
     begin_flat_scene(script_f.data());
-    compute_normals(flat_variant, mesh_ef);
+    compute_normals(flat_variant, builtin_meshes.mesh_ef);
     prepare_flat_renderer();
     frame_timer.frame_ticks.store(0);
     frame_timer.frame_count.store(0);
@@ -56,7 +56,7 @@ void run_end_part()
 
     for (;;) {
         wait_frame();
-        show_and_clear(target_frame_buffer, end_scene_state.band_background);
+        show_and_clear(fill_target.target_frame_buffer, end_scene_state.band_background);
         render_flat_frame();
         if (flat_variant.motion.state == motion_ended) break;
         if (keyboard.escape_pressed.read()) break;

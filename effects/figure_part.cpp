@@ -55,11 +55,11 @@ void prepare_figure_object()
     reset_motion(v.motion);
     v.directory_cursor = 0;
     v.object_count = 1;
-    v.object_table[0] = &mesh_d;
-    allocate_object_buffers(v, mesh_d);
-    step_motion(v.motion, mesh_d);
-    decode_face_indices(mesh_d);
-    compute_normals(v, mesh_d);
+    v.object_table[0] = &builtin_meshes.mesh_d;
+    allocate_object_buffers(v, builtin_meshes.mesh_d);
+    step_motion(v.motion, builtin_meshes.mesh_d);
+    decode_face_indices(builtin_meshes.mesh_d);
+    compute_normals(v, builtin_meshes.mesh_d);
 }
 
 }  // namespace figure
@@ -69,7 +69,7 @@ void run_figure_part()
     using namespace figure;
     std::uint8_t* frame = high_alloc_or_exit(screen_bytes);
     std::memset(frame, 0, screen_bytes);
-    target_frame_buffer = frame;
+    fill_target.target_frame_buffer = frame;
 
     prepare_figure_object();
 
@@ -86,8 +86,8 @@ void run_figure_part()
     std::memset(video_memory, 0, screen_bytes);
     figure_state.fade_level = 255;
     const std::uint8_t* const nebula = stored_picture(asset_nebula).pixels;
-    void (*const previous_hook)() = scene_step_hook;
-    scene_step_hook = figure_step;
+    void (*const previous_hook)() = motion_hooks.scene_step_hook;
+    motion_hooks.scene_step_hook = figure_step;
 
     for (;;) {
         wait_frame();
@@ -100,6 +100,6 @@ void run_figure_part()
         // key event the controller reports.
         if (in_port(keyboard_data_port) == escape_press_code) break;
     }
-    scene_step_hook = previous_hook;
+    motion_hooks.scene_step_hook = previous_hook;
     std::memset(video_memory, 0, screen_bytes);
 }

@@ -1,10 +1,9 @@
 #include "render3d/motion.h"
 
 #include "core/fixed_math.h"
+#include "render3d/motion_scripts.h"
 
-std::array<MotionCallback, 8> motion_callbacks{};
-
-void reset_motion_callbacks() { motion_callbacks = {}; }
+MotionHooks motion_hooks;
 
 namespace {
 
@@ -83,7 +82,8 @@ bool read_command(MotionState& m, bool first)
     case op_call: {
         const std::uint32_t index = read_word(p + 2) | (static_cast<std::uint32_t>(read_word(p + 4)) << 16);
         m.script_pointer += 6;
-        if (index < motion_callbacks.size() && motion_callbacks[index]) motion_callbacks[index]();
+        const auto& callbacks = motion_hooks.motion_callbacks;
+        if (index < callbacks.size() && callbacks[index]) callbacks[index]();
         return false;
     }
     case op_end:

@@ -45,7 +45,6 @@ void reset_show_state()
 
     reset_mesh_state();
     reset_variant_state();
-    reset_motion_callbacks();
-    reset_scene_step_hook();
-    reset_flat_fill_state();
+    motion_hooks = {};
+    fill_target = {};
 }

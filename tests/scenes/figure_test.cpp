@@ -147,7 +147,7 @@ TEST(FigureScene, FadeFallsOncePerElapsedFrameFromFrame1150)
     };
     // No object: the frame draws nothing but still runs the steps and the hook.
     textured_variant.object_count = 0;
-    scene_step_hook = figure::figure_step;
+    motion_hooks.scene_step_hook = figure::figure_step;
     for (const StepCase& c : cases) {
         figure::figure_state.fade_level = c.level_before;
         disable_interrupts();
