@@ -1,4 +1,6 @@
-// Each part of the show resets its own variables; this is the list of them.
+// The show's state lives in one record per subsystem or part. Back at the program's start
+// each record is a fresh one (its default values), or, for the built-in meshes, the two
+// renderer variants and the music's parts, what their own reset makes; this is the list.
 #include "show/show_state.h"
 
 #include "core/exits.h"
