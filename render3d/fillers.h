@@ -19,7 +19,6 @@ struct FillTarget {
 extern FillTarget fill_target;
 
 // ---- Flat filler: rows 1..200 (row 200 lies in the spare bytes after the frame) ---------
-
 void fill_flat_triangle(std::uint32_t p0, std::uint32_t p1, std::uint32_t p2, std::uint8_t colour);
 
 // ---- Texture filler: rows 0..199, texels of env_texture, wrapping every 128 -------------
