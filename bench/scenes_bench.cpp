@@ -26,7 +26,7 @@ std::vector<std::uint8_t> pattern(std::size_t size, std::uint32_t seed)
 void BM_figure_blend(benchmark::State& state)
 {
     std::vector<std::uint8_t> table = pattern(65536, 1), frame = pattern(64000, 2), screen = pattern(64000, 3);
-    blend_table = table.data();
+    colour_tables.blend_table = table.data();
     std::uint8_t* const saved = video_memory;
     video_memory = screen.data();
     for (auto _ : state) {

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "core/frame_timer.h"
+#include "core/memory.h"
 #include "core/palette.h"
 #include "data/assets.h"
 #include "effects/effects.h"
@@ -10,13 +11,10 @@
 #include "render3d/renderer.h"
 #include "screens/screens.h"
 #include "show/platform.h"
-#include "show/show_main.h"
 
 namespace end_scene {
 
-std::uint8_t* band_background = nullptr;
-
-void reset_end_scene_state() { band_background = nullptr; }
+EndSceneState end_scene_state;
 
 namespace {
 constexpr std::uint32_t screen_bytes = 64000;
@@ -48,20 +46,20 @@ void run_end_part()
     using namespace end_scene;
     // The logo's face list was decoded by the picture scene; it is used as left there.
     begin_flat_scene(script_f.data());
-    compute_normals(flat_variant, mesh_ef);
+    compute_normals(flat_variant, builtin_meshes.mesh_ef);
     prepare_flat_renderer();
-    frame_ticks.store(0);
-    frame_count.store(0);
+    frame_timer.frame_ticks.store(0);
+    frame_timer.frame_count.store(0);
     set_palette(0, 256, asset_end_palette.data());
-    band_background = high_alloc_or_exit(band_block_size);
-    build_band_background(background_picture, band_background);
+    end_scene_state.band_background = high_alloc_or_exit(band_block_size);
+    build_band_background(background_picture, end_scene_state.band_background);
 
     for (;;) {
         wait_frame();
-        show_and_clear(target_frame_buffer, band_background);
+        show_and_clear(fill_target.target_frame_buffer, end_scene_state.band_background);
         render_flat_frame();
         if (flat_variant.motion.state == motion_ended) break;
-        if (escape_pressed.read()) break;
+        if (keyboard.escape_pressed.read()) break;
     }
     // The last picture stays until the show returns to text mode.
 }

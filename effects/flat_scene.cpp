@@ -8,6 +8,6 @@ void begin_flat_scene(const std::uint8_t* script)
     v.motion.script_pointer = script;
     reset_motion(v.motion);
     v.directory_cursor = 0;
-    allocate_object_buffers(v, mesh_ef);
-    step_motion(v.motion, mesh_ef);
+    allocate_object_buffers(v, builtin_meshes.mesh_ef);
+    step_motion(v.motion, builtin_meshes.mesh_ef);
 }

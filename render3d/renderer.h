@@ -5,6 +5,7 @@
 #include "render3d/fillers.h"
 #include "render3d/mesh.h"
 #include "render3d/motion.h"
+#include "render3d/motion_scripts.h"
 #include "render3d/variant.h"
 
 // Start-up: the textured variant's perspective table and env_texture (from texture_b).
@@ -17,9 +18,3 @@ void prepare_flat_renderer();
 // motion once per display frame elapsed (taken from frame_ticks).
 void render_textured_frame();
 void render_flat_frame();
-
-// Run by render_textured_frame after each round of motion steps; the figure scene sets
-// it, and it does nothing otherwise.
-extern void (*scene_step_hook)();
-// Back to the program's start: the hook does nothing.
-void reset_scene_step_hook();

@@ -5,7 +5,7 @@
 SinCos angle_sin_cos(std::uint32_t angle)
 {
     const std::uint32_t a = angle & 4095;
-    return {sine_table[a] >> 7, sine_table[a + 1024] >> 7};
+    return {fixed_math.sine_table[a] >> 7, fixed_math.sine_table[a + 1024] >> 7};
 }
 
 Matrix3 matrix_product(const Matrix3& b, const Matrix3& a)

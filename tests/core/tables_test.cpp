@@ -50,14 +50,14 @@ protected:
 
 TEST_F(BlendTable, AColourMixedWithItselfIsItsDimmedNearest)
 {
-    ASSERT_TRUE(on_64k_boundary(blend_table));
+    ASSERT_TRUE(on_64k_boundary(colour_tables.blend_table));
     for (int i = 0; i < 256; ++i) {
         std::array<int, 3> dimmed{};
         for (int c = 0; c < 3; ++c) {
-            const int v = palette_b[3 * i + c];
+            const int v = textures.palette_b[3 * i + c];
             dimmed[c] = v > 0 ? v - 1 : 0;
         }
-        EXPECT_EQ(blend_table[i * 257], reference_nearest(dimmed, palette_b)) << "colour " << i;
+        EXPECT_EQ(colour_tables.blend_table[i * 257], reference_nearest(dimmed, textures.palette_b)) << "colour " << i;
     }
 }
 
@@ -66,8 +66,8 @@ TEST_F(BlendTable, EntriesMatchTheWeightedMix)
     for (int index = 0; index < 65536; index += 61) {
         const int first = index & 255, second = index >> 8;
         std::array<int, 3> mix{};
-        for (int c = 0; c < 3; ++c) mix[c] = (180 * palette_b[3 * first + c] + 75 * palette_b[3 * second + c]) / 256;
-        EXPECT_EQ(blend_table[index], reference_nearest(mix, palette_b)) << "index " << index;
+        for (int c = 0; c < 3; ++c) mix[c] = (180 * textures.palette_b[3 * first + c] + 75 * textures.palette_b[3 * second + c]) / 256;
+        EXPECT_EQ(colour_tables.blend_table[index], reference_nearest(mix, textures.palette_b)) << "index " << index;
     }
 }
 
@@ -140,16 +140,16 @@ TEST(PrecalcTextures, BuildsBothTexturesAndGivesTheCacheEntriesBack)
     std::uint8_t* const before = get_high_pool_top();
     precalc_textures();
     EXPECT_EQ(get_high_pool_top() - before, 2 * 131072);
-    ASSERT_TRUE(on_64k_boundary(texture_a));
-    ASSERT_TRUE(on_64k_boundary(texture_b));
-    EXPECT_GE(texture_b, texture_a + 65536);
+    ASSERT_TRUE(on_64k_boundary(textures.texture_a));
+    ASSERT_TRUE(on_64k_boundary(textures.texture_b));
+    EXPECT_GE(textures.texture_b, textures.texture_a + 65536);
 
     struct Texture {
         const std::uint8_t* texels;
         StoredPicture source;
     };
-    for (const Texture& t : {Texture{texture_a, stored_picture(asset_texture_source_a)},
-                             Texture{texture_b, stored_picture(asset_texture_source_b)}}) {
+    for (const Texture& t : {Texture{textures.texture_a, stored_picture(asset_texture_source_a)},
+                             Texture{textures.texture_b, stored_picture(asset_texture_source_b)}}) {
         for (int y = 0; y < 128; ++y)
             for (int x = 0; x < 128; ++x) ASSERT_EQ(t.texels[2 * y * 256 + 2 * x], t.source.pixels[y * 128 + x]);
         EXPECT_EQ(std::memcmp(t.texels + 254 * 256, t.texels + 255 * 256, 256), 0);

@@ -149,7 +149,7 @@ TEST(Motion, SetPositionTakesOneMoreCommandInItsStep)
 {
     static int calls;
     calls = 0;
-    motion_callbacks[2] = [] { ++calls; };
+    motion_hooks.motion_callbacks[2] = [] { ++calls; };
     const auto s = script({op_set_position, 1, 2, 3, op_set_position, 4, 5, 6, op_call, 2, 0, op_end});
     Runner r(s.data());
     r.step();
@@ -160,7 +160,7 @@ TEST(Motion, SetPositionTakesOneMoreCommandInItsStep)
     EXPECT_EQ(r.m.state, motion_ready);
     r.step();
     EXPECT_EQ(r.m.state, motion_ended);
-    motion_callbacks[2] = nullptr;
+    motion_hooks.motion_callbacks[2] = nullptr;
 }
 
 // Steps from the preparation's step 0 until the state is 255.

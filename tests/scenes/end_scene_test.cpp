@@ -75,15 +75,16 @@ protected:
     {
         boot_scene_machine();
         // The picture scene decodes the word's faces; the end scene takes them as left.
-        decode_face_indices(mesh_ef);
+        // (Every test starts with the meshes fresh from their files.)
+        decode_face_indices(builtin_meshes.mesh_ef);
         // At every retrace: each pixel is a logo colour (0..31) in the band of the hidden
         // picture under it, so the screen is black wherever no logo is drawn.
         pc::machine().on_retrace = [this](std::int64_t) {
             // From the second frame of the loop on, the screen has been composed.
-            if (end_scene::band_background == nullptr || frame_count.raw() < 2) return;
+            if (end_scene::end_scene_state.band_background == nullptr || frame_timer.frame_count.raw() < 2) return;
             for (int i = 0; i < 64000; ++i) {
                 const std::uint8_t shown = video_memory[i];
-                bands_kept &= (shown & 0xE0) == end_scene::band_background[i];
+                bands_kept &= (shown & 0xE0) == end_scene::end_scene_state.band_background[i];
                 logo_seen |= (shown & 31) != 0;
             }
         };
@@ -96,26 +97,26 @@ protected:
 TEST_F(EndPart, RunsToTheScriptsEndAndLeavesTheLastPicture)
 {
     run_end_part();
-    EXPECT_EQ(escape_pressed.raw(), 0);
+    EXPECT_EQ(keyboard.escape_pressed.raw(), 0);
     EXPECT_EQ(flat_variant.motion.state, motion_ended);
-    EXPECT_EQ(frame_count.raw(), 3493u);
+    EXPECT_EQ(frame_timer.frame_count.raw(), 3493u);
     EXPECT_TRUE(bands_kept);
     EXPECT_TRUE(logo_seen);
     EXPECT_TRUE(std::equal(asset_end_palette.begin(), asset_end_palette.end(), pc::machine().vga.dac.begin()));
     EXPECT_TRUE(std::any_of(video_memory, video_memory + 64000, [](std::uint8_t p) { return p % 32 != 0; }))
         << "the last picture stays on the screen";
     // The hidden picture is the background of the text pages.
-    for (int i = 0; i < 64000; ++i) ASSERT_EQ(end_scene::band_background[i], ((background_picture[i] - 1) & 3) * 32);
+    for (int i = 0; i < 64000; ++i) ASSERT_EQ(end_scene::end_scene_state.band_background[i], ((background_picture[i] - 1) & 3) * 32);
 }
 
 TEST_F(EndPart, EscEndsItAfterThePassLeavingThePicture)
 {
     press_escape_in(400);
     run_end_part();
-    EXPECT_EQ(escape_pressed.raw(), 1);
+    EXPECT_EQ(keyboard.escape_pressed.raw(), 1);
     EXPECT_NE(flat_variant.motion.state, motion_ended);
-    EXPECT_GE(frame_count.raw(), 399u);
-    EXPECT_LE(frame_count.raw(), 402u);
+    EXPECT_GE(frame_timer.frame_count.raw(), 399u);
+    EXPECT_LE(frame_timer.frame_count.raw(), 402u);
     EXPECT_TRUE(bands_kept);
     EXPECT_TRUE(std::any_of(video_memory, video_memory + 64000, [](std::uint8_t p) { return p % 32 != 0; }));
 }

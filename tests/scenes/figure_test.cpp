@@ -21,7 +21,7 @@ namespace {
 
 bool dac_holds_palette_b()
 {
-    return std::equal(palette_b, palette_b + 768, pc::machine().vga.dac.begin());
+    return std::equal(textures.palette_b, textures.palette_b + 768, pc::machine().vga.dac.begin());
 }
 
 // A stand-in for the music on the frame timer's interrupt: below position 8 the position
@@ -89,7 +89,7 @@ TEST(FigureScene, EscDuringTheMusicWaitLeavesPaletteAndScreenAlone)
     press_escape_in(50);
     BusRecorder bus;
     run_figure_part();
-    EXPECT_EQ(escape_pressed.raw(), 1);
+    EXPECT_EQ(keyboard.escape_pressed.raw(), 1);
     EXPECT_EQ(pc::machine().vga.dac, dac_before);
     EXPECT_TRUE(dac_uploads(bus.writes()).empty());
     EXPECT_TRUE(std::all_of(video_memory, video_memory + 64000, [](std::uint8_t p) { return p == 0x5A; }));
@@ -105,17 +105,17 @@ TEST(FigureScene, FadesOutFromFrame1150AndEndsOnABlackScreen)
     run_figure_part();
     const std::int64_t frames = pc::machine().retraces_seen - start_retraces;
 
-    EXPECT_EQ(escape_pressed.raw(), 0);
+    EXPECT_EQ(keyboard.escape_pressed.raw(), 0);
     // 1150 frames at full brightness, then one level less per frame from 255 to -1.
-    EXPECT_EQ(frame_count.raw(), 1150u + 256u - 1u);
+    EXPECT_EQ(frame_timer.frame_count.raw(), 1150u + 256u - 1u);
     EXPECT_GE(frames, 1405);
     EXPECT_LE(frames, 1407);
-    EXPECT_EQ(figure::fade_level, -1);
+    EXPECT_EQ(figure::figure_state.fade_level, -1);
     EXPECT_TRUE(std::all_of(video_memory, video_memory + 64000, [](std::uint8_t p) { return p == 0; }));
 
     const std::vector<std::vector<std::uint8_t>> uploads = dac_uploads(bus.writes());
     ASSERT_GE(uploads.size(), 2u);
-    EXPECT_TRUE(std::equal(palette_b, palette_b + 768, uploads[0].begin(), uploads[0].end()));
+    EXPECT_TRUE(std::equal(textures.palette_b, textures.palette_b + 768, uploads[0].begin(), uploads[0].end()));
     // At full brightness nothing else is written; then, one frame per pass, palette_b
     // scaled by 254/256, 253/256, ... 0/256, each component rounded down.
     ASSERT_EQ(uploads.size(), 1u + 255u);
@@ -123,10 +123,10 @@ TEST(FigureScene, FadesOutFromFrame1150AndEndsOnABlackScreen)
         const int level = 255 - static_cast<int>(u);
         ASSERT_EQ(uploads[u].size(), 768u);
         for (std::size_t i = 0; i < 768; ++i)
-            ASSERT_EQ(uploads[u][i], palette_b[i] * level / 256) << "level " << level << ", component " << i;
+            ASSERT_EQ(uploads[u][i], textures.palette_b[i] * level / 256) << "level " << level << ", component " << i;
     }
     // The white at the top of palette_b shows as 62 at the first step.
-    ASSERT_EQ(palette_b[765], 63);
+    ASSERT_EQ(textures.palette_b[765], 63);
     EXPECT_EQ(uploads[1][765], 62);
 }
 
@@ -147,16 +147,16 @@ TEST(FigureScene, FadeFallsOncePerElapsedFrameFromFrame1150)
     };
     // No object: the frame draws nothing but still runs the steps and the hook.
     textured_variant.object_count = 0;
-    scene_step_hook = figure::figure_step;
+    motion_hooks.scene_step_hook = figure::figure_step;
     for (const StepCase& c : cases) {
-        figure::fade_level = c.level_before;
+        figure::figure_state.fade_level = c.level_before;
         disable_interrupts();
-        frame_ticks.store(c.ticks);
-        frame_count.store(c.count);
+        frame_timer.frame_ticks.store(c.ticks);
+        frame_timer.frame_count.store(c.count);
         render_textured_frame();
         enable_interrupts();
-        EXPECT_EQ(figure::fade_level, c.level_after) << c.ticks << " ticks at frame " << c.count;
-        EXPECT_EQ(frame_ticks.raw(), 0u);
+        EXPECT_EQ(figure::figure_state.fade_level, c.level_after) << c.ticks << " ticks at frame " << c.count;
+        EXPECT_EQ(frame_timer.frame_ticks.raw(), 0u);
     }
 }
 
@@ -168,8 +168,8 @@ TEST(FigureScene, ABlendedPixelKeepsMostOfTheScreensColour)
     const auto mix = [](std::uint8_t screen, std::uint8_t drawn) {
         std::array<std::uint8_t, 3> rgb{};
         for (std::size_t k = 0; k < 3; ++k)
-            rgb[k] = static_cast<std::uint8_t>((180 * palette_b[3 * screen + k] + 75 * palette_b[3 * drawn + k]) / 256);
-        return search_nearest_colour(rgb.data(), palette_b, 256);
+            rgb[k] = static_cast<std::uint8_t>((180 * textures.palette_b[3 * screen + k] + 75 * textures.palette_b[3 * drawn + k]) / 256);
+        return search_nearest_colour(rgb.data(), textures.palette_b, 256);
     };
     constexpr std::uint8_t screen = 200, drawn = 40;
     ASSERT_NE(mix(screen, drawn), mix(drawn, screen)) << "the pair tells screen and frame apart";

@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "core/frame_timer.h"
+#include "core/memory.h"
 #include "core/palette.h"
 #include "effects/effects.h"
 #include "effects/picture.h"
 #include "pc/machine.h"
 #include "render3d/renderer.h"
 #include "show/platform.h"
-#include "show/show_main.h"
 #include "tests/scenes/scene_machine.h"
 #include "tests/support/machine_fixture.h"
 
@@ -98,7 +98,7 @@ TEST_F(SpanTable, RedComesFromBlueGreenFallsAndBlueRisesWithTheLevel)
     for (const Case& c : cases) {
         const std::vector<std::uint8_t> palette = palette_with({{200, c.source}, {201, c.wanted}});
         picture::build_span_blend_table(palette.data());
-        EXPECT_EQ(span_blend_table[c.level * 256 + 200], 201) << "level " << c.level;
+        EXPECT_EQ(fill_target.span_blend_table[c.level * 256 + 200], 201) << "level " << c.level;
     }
 }
 
@@ -107,8 +107,8 @@ TEST_F(SpanTable, AllBlackPaletteGives255EverywhereAndTheCacheIsGivenBack)
     const std::vector<std::uint8_t> black(768, 0);
     std::uint8_t* const top_before = get_high_pool_top();
     picture::build_span_blend_table(black.data());
-    for (int i = 0; i < 32 * 256; ++i) ASSERT_EQ(span_blend_table[i], 255) << "entry " << i;
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(span_blend_table) % 65536, 0u);
+    for (int i = 0; i < 32 * 256; ++i) ASSERT_EQ(fill_target.span_blend_table[i], 255) << "entry " << i;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(fill_target.span_blend_table) % 65536, 0u);
     // Only the table's own block stays taken.
     EXPECT_EQ(get_high_pool_top(), top_before + 131072);
 }
@@ -144,12 +144,12 @@ protected:
 TEST_F(PicturePart, RunsUntilTheScriptEndsWithTheTopRowBlack)
 {
     run_picture_part();
-    EXPECT_EQ(escape_pressed.raw(), 0);
+    EXPECT_EQ(keyboard.escape_pressed.raw(), 0);
     EXPECT_EQ(flat_variant.motion.state, motion_ended);
-    EXPECT_EQ(frame_count.raw(), 1682u);
+    EXPECT_EQ(frame_timer.frame_count.raw(), 1682u);
     EXPECT_TRUE(row0_black);
     EXPECT_TRUE(logo_seen) << "the glass recoloured part of the picture";
-    EXPECT_EQ(span_mode, SpanMode::solid);
+    EXPECT_EQ(fill_target.span_mode, SpanMode::solid);
     EXPECT_TRUE(screen_is_black());
     // The file's palette stays, as the DAC takes it: the low 6 bits.
     for (int i = 0; i < 768; ++i) ASSERT_EQ(pc::machine().vga.dac[i], palette[i] & 63) << "component " << i;
@@ -159,12 +159,12 @@ TEST_F(PicturePart, EscEndsItWithTheScreenClearedAndSolidSpansBack)
 {
     press_escape_in(200);
     run_picture_part();
-    EXPECT_EQ(escape_pressed.raw(), 1);
+    EXPECT_EQ(keyboard.escape_pressed.raw(), 1);
     EXPECT_NE(flat_variant.motion.state, motion_ended);
-    EXPECT_GE(frame_count.raw(), 199u);
-    EXPECT_LE(frame_count.raw(), 202u);
+    EXPECT_GE(frame_timer.frame_count.raw(), 199u);
+    EXPECT_LE(frame_timer.frame_count.raw(), 202u);
     EXPECT_TRUE(row0_black);
-    EXPECT_EQ(span_mode, SpanMode::solid);
+    EXPECT_EQ(fill_target.span_mode, SpanMode::solid);
     EXPECT_TRUE(screen_is_black());
 }
 

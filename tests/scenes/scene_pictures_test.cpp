@@ -33,7 +33,7 @@ TEST(ScenePictures, NebulaIsDarkInTextureBsColoursWithBrightCores)
 {
     ASSERT_EQ(asset_nebula.size(), 64778u);
     EXPECT_TRUE(std::equal(header.begin(), header.end(), asset_nebula.begin()));
-    EXPECT_TRUE(std::equal(palette_b, palette_b + 768, asset_nebula.begin() + 10));
+    EXPECT_TRUE(std::equal(textures.palette_b, textures.palette_b + 768, asset_nebula.begin() + 10));
     // palette_b climbs from black to white, so an index is a brightness.
     const auto pixels = asset_nebula.subspan(778);
     const std::uint64_t sum = std::accumulate(pixels.begin(), pixels.end(), std::uint64_t{0});

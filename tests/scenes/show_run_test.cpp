@@ -91,12 +91,12 @@ TEST(WholeShow, WithTheCardRunsEverySceneOnItsCueAndEndsByItself)
     const std::string chin = data_file("chin");
     std::vector<std::uint8_t> chin_palette(chin.begin() + 10, chin.begin() + 778);
     for (std::uint8_t& c : chin_palette) c &= 63;
-    const std::uint32_t figure_palette = crc_of(palette_b), picture_palette = crc_of(chin_palette.data()),
+    const std::uint32_t figure_palette = crc_of(textures.palette_b), picture_palette = crc_of(chin_palette.data()),
                         text_palette = crc_of(background_palette), end_palette = crc_of(asset_end_palette.data());
 
     // The prism runs 878 frames from its entry and the landscape 560, each followed by a
     // text page; the first frame showing a part's palette is at most a frame into it.
-    const std::uint32_t effect_palette = crc_of(palette_a);
+    const std::uint32_t effect_palette = crc_of(textures.palette_a);
     const std::int64_t prism = first_frame(run.trace, 0, [&](const TraceLine& t) { return t.dac == effect_palette; });
     const std::int64_t page_1 = first_frame(run.trace, prism, [&](const TraceLine& t) { return t.dac == text_palette; });
     const std::int64_t landscape = first_frame(run.trace, page_1, [&](const TraceLine& t) { return t.dac == effect_palette; });
@@ -145,7 +145,7 @@ TEST(WholeShow, WithoutTheCardHoldsAtTheTextPageBeforeTheFigureUntilEsc)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.mode_at_exit, 3u);
     ASSERT_FALSE(run.trace.empty());
-    const std::uint32_t figure_palette = crc_of(palette_b), text_palette = crc_of(background_palette);
+    const std::uint32_t figure_palette = crc_of(textures.palette_b), text_palette = crc_of(background_palette);
     EXPECT_TRUE(std::all_of(run.trace.begin(), run.trace.end(), [](const TraceLine& t) { return t.position == 0; }));
     EXPECT_EQ(first_frame(run.trace, 0, [&](const TraceLine& t) { return t.dac == figure_palette; }), -1);
     // The text page stands unchanged for the last thousand frames before Esc.

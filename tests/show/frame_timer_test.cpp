@@ -20,7 +20,7 @@ std::vector<std::uint16_t> periods;
 void recording_frame_irq()
 {
     arrivals.push_back(pc::machine().now);
-    periods.push_back(timer_period);
+    periods.push_back(frame_timer.timer_period);
     frame_timer_irq();
 }
 
@@ -40,8 +40,8 @@ TEST_F(FrameTimer, CalibrationMeasuresOneFrameLessTheMargin)
     calibrate_frame_timer();
     // One frame is 17,024.47 timer ticks; loading and reading the count each take a bus
     // cycle or two after the retrace is seen, so the measurement may be a tick either way.
-    EXPECT_GE(timer_period, 17023 - 192);
-    EXPECT_LE(timer_period, 17026 - 192);
+    EXPECT_GE(frame_timer.timer_period, 17023 - 192);
+    EXPECT_LE(frame_timer.timer_period, 17026 - 192);
     EXPECT_TRUE(pc::machine().interrupt_flag);
 }
 
@@ -50,8 +50,8 @@ TEST_F(FrameTimer, OneTickPerRetraceSettlingJustAheadOfIt)
     install_frame_timer();
     set_irq_handler(0, recording_frame_irq);
     const std::int64_t first_retrace = pc::machine().retraces_seen;
-    frame_count.store(0);
-    while (frame_count.read() < 10000) wait_frame();
+    frame_timer.frame_count.store(0);
+    while (frame_timer.frame_count.read() < 10000) wait_frame();
     EXPECT_EQ(pc::machine().retraces_seen - first_retrace, 10000) << "exactly one tick per retrace";
     ASSERT_EQ(arrivals.size(), 10000u);
 
@@ -80,13 +80,13 @@ TEST_F(FrameTimer, EarlyInterruptsLengthenThePeriodByOneLateOnesShortenItBySeven
     disable_interrupts();
     while (in_port(0x3DA) & 0x08) {}
     while (!(in_port(0x3DA) & 0x08)) {}
-    timer_period = static_cast<std::uint16_t>(timer_period + retrace_margin + 30);
-    out_port(0x40, static_cast<std::uint8_t>(timer_period));
-    out_port(0x40, static_cast<std::uint8_t>(timer_period >> 8));
+    frame_timer.timer_period = static_cast<std::uint16_t>(frame_timer.timer_period + retrace_margin + 30);
+    out_port(0x40, static_cast<std::uint8_t>(frame_timer.timer_period));
+    out_port(0x40, static_cast<std::uint8_t>(frame_timer.timer_period >> 8));
     set_irq_handler(0, recording_frame_irq);
     enable_interrupts();
     for (int i = 0; i < 20; ++i) wait_frame();
-    periods.push_back(timer_period);
+    periods.push_back(frame_timer.timer_period);
     int late = 0;
     for (std::size_t i = 0; i < arrivals.size(); ++i) {
         const bool in_retrace = (pc::machine().vga.input_status(arrivals[i]) & 0x08) != 0;
@@ -99,11 +99,11 @@ TEST_F(FrameTimer, EarlyInterruptsLengthenThePeriodByOneLateOnesShortenItBySeven
 TEST_F(FrameTimer, WaitFrameWorksAcrossTheLowByteWrap)
 {
     install_frame_timer();
-    frame_count.store(255);
+    frame_timer.frame_count.store(255);
     wait_frame();
-    EXPECT_EQ(frame_count.read(), 256u);
-    EXPECT_EQ(frame_ticks.exchange(0) > 0, true);
-    EXPECT_EQ(frame_ticks.read(), 0u);
+    EXPECT_EQ(frame_timer.frame_count.read(), 256u);
+    EXPECT_EQ(frame_timer.frame_ticks.exchange(0) > 0, true);
+    EXPECT_EQ(frame_timer.frame_ticks.read(), 0u);
 }
 
 TEST_F(FrameTimer, RemovalPutsTheStandardRateBack)
@@ -115,9 +115,9 @@ TEST_F(FrameTimer, RemovalPutsTheStandardRateBack)
     EXPECT_EQ(pit.mode, 3);
     EXPECT_EQ(pit.reload, 65536u);
     // And the line's handler now only acknowledges: frames stop counting.
-    const std::uint32_t count = frame_count.read();
+    const std::uint32_t count = frame_timer.frame_count.read();
     while (pc::machine().now < pc::master_hz / 2) pc::idle_until_next_event();
-    EXPECT_EQ(frame_count.read(), count);
+    EXPECT_EQ(frame_timer.frame_count.read(), count);
     EXPECT_EQ(pc::machine().pic.master.isr, 0) << "every tick was acknowledged";
 }
 
@@ -132,7 +132,7 @@ TEST(Keyboard, EscPressOrReleaseSetsTheFlagOtherKeysDoNot)
         install_keyboard_handler();
         pc::queue_key(pc::machine().now, c.code);
         interrupt_safe_point();
-        EXPECT_EQ(escape_pressed.read(), c.sets ? 1 : 0) << "scan code " << int(c.code);
+        EXPECT_EQ(keyboard.escape_pressed.read(), c.sets ? 1 : 0) << "scan code " << int(c.code);
         EXPECT_EQ(pc::machine().pic.master.isr, 0);
     }
 }
