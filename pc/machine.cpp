@@ -177,7 +177,8 @@ void spend(Time cost)
 void safe_point()
 {
     Machine& m = the_machine;
-    advance_to(m.mode == TimeMode::virtual_time ? m.now : std::max({m.now, m.bus_time, emulated_wall_now()}));
+    advance_to(m.mode == TimeMode::virtual_time ? m.now
+                                                : std::max({m.now, m.bus_time, emulated_wall_now() - real_time_slack}));
     deliver_interrupts();
 }
 
@@ -196,8 +197,9 @@ void idle_until_next_event()
             (static_cast<__int128>(target) * 1'000'000'000 + master_hz - 1) / master_hz);
         const std::int64_t deadline = m.wall_origin_ns + wake_ns;
         if (m.wall_clock.now_ns() < deadline) m.wall_clock.wait_until_ns(deadline);
-        // Waking at the event's wall time also pays back whatever the emulated clock lagged.
-        m.real_time_debt = std::max<Time>(0, wall_now() - target);
+        // Waking at the event's wall time also pays back whatever the emulated clock lagged;
+        // a late wake is the show's time to work in, up to the slack.
+        m.real_time_debt = std::max<Time>(0, wall_now() - target - real_time_slack);
     }
     advance_to(std::max(m.now, target));
     m.bus_time = std::max(m.bus_time, m.now);

@@ -35,6 +35,12 @@ struct WallClock {
     void (*wait_until_ns)(std::int64_t deadline) = sleep_until_ns;
 };
 
+// Real time: how far the show's own work between two waits may carry the wall clock ahead
+// of the emulated one before it drags the emulated clock along. Within it the emulated
+// processor does that work in no time, as in virtual time, so interrupts fall among the
+// show's accesses where they fall there; well under a frame, so nothing comes late.
+constexpr Time real_time_slack = master_hz / 250;  // 4 ms
+
 struct BusAccess {
     Time time;
     std::uint16_t port;
@@ -72,7 +78,7 @@ struct Machine {
     Time real_time_debt = 0;
     // Real time: the bus clock, the moment the machine last caught up with anything (a wait,
     // a delivered interrupt) plus what every port access and DOS call since has cost. The
-    // emulated clock is the later of it and the wall clock.
+    // emulated clock is never behind it (see emulated_wall_now).
     Time bus_time = 0;
 };
 
@@ -109,10 +115,10 @@ void idle_until_next_event();
 // Keys: queue a scan code at a time (at or after now).
 void queue_key(Time when, std::uint8_t scan_code);
 
-// Real time: the wall clock since the machine was reset, and the present it sets for the
-// emulated clock (the wall clock less what host work has held the machine back). The
-// emulated clock never falls behind that, nor behind the bus clock; when a burst of
-// accesses takes it ahead of the wall clock, the next wait sleeps that back.
+// Real time: the wall clock since the machine was reset, and that less what host work at
+// retraces has held the machine back. The emulated clock is the later of the bus clock and
+// that present less a few milliseconds the show's own work may take; every wait sleeps
+// until its event's wall time, which pays back a burst of accesses that ran ahead.
 Time wall_now();
 Time emulated_wall_now();
 
