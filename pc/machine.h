@@ -74,7 +74,8 @@ struct Machine {
     // Real time: the wall clock and its reading at time 0.
     WallClock wall_clock;
     std::int64_t wall_origin_ns = 0;
-    // Real time: how far the emulated clock lags the wall clock (host work at retraces).
+    // Real time: how far the emulated clock may lag the wall clock beyond the slack (host
+    // work at retraces, a wake later than the slack).
     Time real_time_debt = 0;
     // Real time: the bus clock, the moment the machine last caught up with anything (a wait,
     // a delivered interrupt) plus what every port access and DOS call since has cost. The
