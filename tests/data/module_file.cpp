@@ -1,4 +1,4 @@
-#include "tests/module/module_file.h"
+#include "tests/data/module_file.h"
 
 #include <algorithm>
 

@@ -14,7 +14,7 @@
 #include "pc/machine.h"
 #include "render3d/renderer.h"
 #include "show/platform.h"
-#include "tests/scenes/scene_machine.h"
+#include "tests/effects/part_machine.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
@@ -68,7 +68,7 @@ TEST(FigureScene, StartsAtPositionEightThenRow35OfWhateverPatternPlays)
         {12, 1, 12, 35},
     };
     for (const CueCase& c : cases) {
-        boot_scene_machine();
+        boot_part_machine();
         music = {};
         song_position.store(c.position);
         song_row.store(c.row);
@@ -82,7 +82,7 @@ TEST(FigureScene, StartsAtPositionEightThenRow35OfWhateverPatternPlays)
 
 TEST(FigureScene, EscDuringTheMusicWaitLeavesPaletteAndScreenAlone)
 {
-    boot_scene_machine();
+    boot_part_machine();
     std::fill(video_memory, video_memory + 64000, 0x5A);
     const std::array<std::uint8_t, 768> dac_before = pc::machine().vga.dac;
     song_position.store(0);
@@ -97,7 +97,7 @@ TEST(FigureScene, EscDuringTheMusicWaitLeavesPaletteAndScreenAlone)
 
 TEST(FigureScene, FadesOutFromFrame1150AndEndsOnABlackScreen)
 {
-    boot_scene_machine();
+    boot_part_machine();
     song_position.store(9);
     song_row.store(40);
     BusRecorder bus;
@@ -138,7 +138,7 @@ struct StepCase {
 
 TEST(FigureScene, FadeFallsOncePerElapsedFrameFromFrame1150)
 {
-    boot_scene_machine();
+    boot_part_machine();
     const StepCase cases[] = {
         {0, 1300, 255, 255},  // no frame elapsed
         {3, 1149, 255, 255},  // before the fade
@@ -164,7 +164,7 @@ TEST(FigureScene, FadeFallsOncePerElapsedFrameFromFrame1150)
 // 75/256 of the frame's, matched back into palette_b.
 TEST(FigureScene, ABlendedPixelKeepsMostOfTheScreensColour)
 {
-    boot_scene_machine();
+    boot_part_machine();
     const auto mix = [](std::uint8_t screen, std::uint8_t drawn) {
         std::array<std::uint8_t, 3> rgb{};
         for (std::size_t k = 0; k < 3; ++k)

@@ -5,7 +5,7 @@
 #include <array>
 #include <set>
 
-#include "tests/module/module_file.h"
+#include "tests/data/module_file.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "render3d/renderer.h"
 #include "screens/screens.h"
 #include "show/platform.h"
-#include "tests/scenes/scene_machine.h"
+#include "tests/effects/part_machine.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ class EndPart : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        boot_scene_machine();
+        boot_part_machine();
         // The picture scene decodes the word's faces; the end scene takes them as left.
         // (Every test starts with the meshes fresh from their files.)
         decode_face_indices(builtin_meshes.mesh_ef);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "music/module.h"
-#include "tests/module/module_file.h"
-#include "tests/module/module_player.h"
+#include "tests/data/module_file.h"
+#include "tests/data/module_player.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "music/music.h"
 #include "music/sequencer.h"
 #include "show/platform.h"
-#include "tests/card/card_fixture.h"
+#include "tests/music/card_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/module/module_player.h"
+#include "tests/data/module_player.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,7 +10,7 @@
 #include "pc/clock.h"
 #include "pc/machine.h"
 #include "show/platform.h"
-#include "tests/module/module_file.h"
+#include "tests/data/module_file.h"
 #include "tests/support/machine_fixture.h"
 
 void LoadedModuleTest::SetUp()

@@ -1,7 +1,7 @@
 // The card's voices as heard at its output: pitch, volume, ramps, pan, ends and loops.
 #include <cmath>
 
-#include "tests/gf1/gf1_fixture.h"
+#include "tests/pc/gf1_fixture.h"
 
 namespace {
 

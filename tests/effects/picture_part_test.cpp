@@ -13,7 +13,7 @@
 #include "pc/machine.h"
 #include "render3d/renderer.h"
 #include "show/platform.h"
-#include "tests/scenes/scene_machine.h"
+#include "tests/effects/part_machine.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
@@ -117,7 +117,7 @@ class PicturePart : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        boot_scene_machine();
+        boot_part_machine();
         transfer_buffer = low_alloc_or_exit(transfer_buffer_size);
         // A bright picture, its top row included; palette bytes above 63 in places.
         for (int i = 0; i < 768; ++i) palette[i] = static_cast<std::uint8_t>(i % 3 == 0 ? 0xC0 | (i % 64) : 20 + i % 40);

@@ -1,5 +1,5 @@
 // The card's register file, sample memory, frame clock, timers, interrupt latch and reset.
-#include "tests/gf1/gf1_fixture.h"
+#include "tests/pc/gf1_fixture.h"
 
 namespace {
 

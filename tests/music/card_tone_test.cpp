@@ -5,7 +5,7 @@
 
 #include "music/card_ports.h"
 #include "support/wav.h"
-#include "tests/card/card_fixture.h"
+#include "tests/music/card_fixture.h"
 
 namespace {
 

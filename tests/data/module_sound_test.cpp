@@ -6,7 +6,7 @@
 #include <cmath>
 #include <map>
 
-#include "tests/module/module_player.h"
+#include "tests/data/module_player.h"
 
 namespace {
 

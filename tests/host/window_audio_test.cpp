@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/card/card_fixture.h"
+#include "tests/music/card_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 // Fresh machine; sine table, colour cache, textures, the textured renderer's tables and
 // the blend table as start-up makes them; keyboard handler and frame timer installed.
-void boot_scene_machine();
+void boot_part_machine();
 
 // Presses Esc `frames` frames from now.
 void press_escape_in(std::int64_t frames);

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "screens/screens.h"
-#include "tests/module/module_player.h"
+#include "tests/data/module_player.h"
 
 namespace {
 

@@ -19,7 +19,6 @@
 #include "pc/machine.h"
 #include "screens/screens.h"
 #include "support/crc32.h"
-#include "tests/scenes/scene_machine.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {

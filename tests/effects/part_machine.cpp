@@ -1,4 +1,4 @@
-#include "tests/scenes/scene_machine.h"
+#include "tests/effects/part_machine.h"
 
 #include "core/fixed_math.h"
 #include "core/frame_timer.h"
@@ -8,7 +8,7 @@
 #include "render3d/renderer.h"
 #include "tests/support/machine_fixture.h"
 
-void boot_scene_machine()
+void boot_part_machine()
 {
     boot_test_machine();
     init_colour_cache();
