@@ -1,5 +1,5 @@
-// One frame of each renderer variant with its fill: the figure at the figure scene's
-// distance and the word at the picture scene's. The objects turn by their scripts'
+// One frame of each renderer variant with its fill: the figure at the figure part's
+// distance and the word at the picture part's. The objects turn by their scripts'
 // spins between repetitions, so the figures average over many poses.
 #include <cstring>
 #include <vector>

@@ -1,4 +1,4 @@
-// The figure scene's preparation, its music wait and its frame loop.
+// The figure part's preparation, its music wait and its frame loop.
 #include <cstring>
 
 #include "core/frame_timer.h"

@@ -1,4 +1,4 @@
-// The picture scene: the file "chin" full screen, seen through a spinning logo that
+// The picture part: the file "chin" full screen, seen through a spinning logo that
 // recolours whatever lies behind it.
 #pragma once
 

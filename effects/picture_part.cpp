@@ -1,4 +1,4 @@
-// The picture scene's file, its recolouring table and its frame loop.
+// The picture part's file, its recolouring table and its frame loop.
 #include <algorithm>
 #include <cstring>
 
@@ -6,7 +6,7 @@
 #include "core/memory.h"
 #include "core/palette.h"
 #include "effects/effects.h"
-#include "effects/flat_scene.h"
+#include "effects/logo_parts.h"
 #include "effects/picture.h"
 #include "render3d/renderer.h"
 #include "show/platform.h"
@@ -75,8 +75,8 @@ void run_picture_part()
     picture_state.picture_buffer = high_alloc_or_exit(picture_file_size);
     read_picture_file(picture_state.picture_buffer);
 
-    begin_flat_scene(script_e.data());
-    decode_face_indices(builtin_meshes.mesh_ef);  // once in the program's life; the end scene relies on it
+    begin_logo_part(script_e.data());
+    decode_face_indices(builtin_meshes.mesh_ef);  // once in the program's life; the end part relies on it
     compute_normals(flat_variant, builtin_meshes.mesh_ef);
     prepare_flat_renderer();
     frame_timer.frame_ticks.store(0);

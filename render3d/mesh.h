@@ -28,7 +28,7 @@ struct MeshObject {
     std::uint16_t* face_list;  // three indices per face; delta-coded until decoded
     std::uint32_t vertex_count;
     std::uint32_t face_count;
-    const std::uint8_t* own_script;  // for reference only; scenes pick the script
+    const std::uint8_t* own_script;  // for reference only; parts pick the script
     // Work arrays in pool memory (unaligned; see pool_access.h).
     std::uint8_t* face_normals;        // Vector16 per face
     std::uint8_t* vertex_normals;      // Vector16 per vertex

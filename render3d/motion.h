@@ -1,5 +1,5 @@
 // The motion of an object: its script stepped once per elapsed display frame, and the
-// routines scenes plug into the stepping.
+// routines the parts plug into the stepping.
 #pragma once
 
 #include <array>
@@ -28,11 +28,11 @@ struct MotionState {
 };
 
 using MotionCallback = void (*)();
-// What scenes plug into the motion; at the program's start, nothing.
+// What the parts plug into the motion; at the program's start, nothing.
 struct MotionHooks {
     // Routines an `op_call` command can name by their index; empty entries do nothing.
     std::array<MotionCallback, 8> motion_callbacks{};
-    // Run by render_textured_frame after each round of motion steps; the figure scene sets
+    // Run by render_textured_frame after each round of motion steps; the figure part sets
     // it, and when empty nothing runs.
     void (*scene_step_hook)() = nullptr;
 };

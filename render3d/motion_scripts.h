@@ -23,4 +23,4 @@ constexpr std::size_t script_e_size = 262;
 constexpr std::size_t script_f_size = 518;
 extern const std::array<std::uint8_t, script_d_size> script_d;  // the figure's flight
 extern const std::array<std::uint8_t, script_e_size> script_e;  // the logo over the picture
-extern const std::array<std::uint8_t, script_f_size> script_f;  // the logo of the end scene
+extern const std::array<std::uint8_t, script_f_size> script_f;  // the logo of the end part

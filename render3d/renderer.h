@@ -1,4 +1,4 @@
-// The 3D renderer as start-up and the scenes use it: two variants with separate state,
+// The 3D renderer as start-up and the parts use it: two variants with separate state,
 // the textured one (environment-mapped figure) and the flat one (one-colour faces).
 #pragma once
 
@@ -10,7 +10,7 @@
 
 // Start-up: the textured variant's perspective table and env_texture (from texture_b).
 void prepare_textured_renderer();
-// A flat scene's last preparation step: a fresh cleared frame with spare bytes around it
+// A flat part's last preparation step: a fresh cleared frame with spare bytes around it
 // (target_frame_buffer) and the flat variant's perspective table.
 void prepare_flat_renderer();
 

@@ -24,7 +24,7 @@ RendererVariant flat_variant{};
 void reset_variant_state()
 {
     // The flat variant always draws its one object; the textured variant's script is the
-    // figure's from the start (no scene sets it).
+    // figure's from the start (no part sets it).
     textured_variant = make_variant(VariantKind::textured, 460, 2799, 4, 2241, 2000);
     textured_variant.motion.script_pointer = script_d.data();
     flat_variant = make_variant(VariantKind::flat, 470, 1996, 1, 600, 600);

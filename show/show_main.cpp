@@ -48,7 +48,7 @@ void shut_down()
 void show_main()
 {
     transfer_buffer = low_alloc_or_exit(transfer_buffer_size);
-    // The picture scene reads "chin" in the middle of the show: make sure now that it can.
+    // The picture part reads "chin" in the middle of the show: make sure now that it can.
     if (!picture::picture_file_ready()) {
         print_text("Couldn't load chin!\r\n$");
         leave_to_dos(1);

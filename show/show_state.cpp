@@ -8,7 +8,7 @@
 #include "core/frame_timer.h"
 #include "core/palette.h"
 #include "core/textures.h"
-#include "effects/end_scene.h"
+#include "effects/end.h"
 #include "effects/figure.h"
 #include "effects/landscape.h"
 #include "effects/picture.h"
@@ -35,7 +35,7 @@ void reset_show_state()
     landscape::landscape_state = {};
     figure::figure_state = {};
     picture::picture_state = {};
-    end_scene::end_scene_state = {};
+    end_part::end_part_state = {};
 
     reset_mesh_state();
     reset_variant_state();

@@ -1,4 +1,4 @@
-// Our pictures for the 3D scenes, as the show reads them.
+// Our pictures for the 3D parts, as the show reads them.
 #include <algorithm>
 #include <array>
 #include <numeric>
@@ -23,7 +23,7 @@ TEST(ScenePictures, ChinIsAWholeColourfulPictureWithABlackFirstEntry)
     EXPECT_TRUE(std::equal(header.begin(), header.end(), chin.begin(),
                            [](std::uint8_t h, char c) { return h == std::uint8_t(c); }));
     for (std::size_t i = 10; i < 778; ++i) ASSERT_LE(std::uint8_t(chin[i]), 63) << "palette byte " << i - 10;
-    // Row 0 of the picture scene is colour 0: it must be black.
+    // Row 0 of the picture part is colour 0: it must be black.
     EXPECT_EQ(chin.substr(10, 3), std::string(3, '\0'));
     const std::set<char> used(chin.begin() + 778, chin.end());
     EXPECT_GE(used.size(), 200u) << "a detailed picture uses most of its palette";

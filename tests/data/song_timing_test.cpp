@@ -30,7 +30,7 @@ double page_seconds(const std::uint8_t* text, int delay)
 
 struct SongCues {
     double figure = 0;     // song_position 8 reached, then song_row 35
-    double end_scene = 0;  // song_position 22
+    double end_part = 0;  // song_position 22
 };
 
 class SongTiming : public LoadedModuleTest {
@@ -40,17 +40,17 @@ protected:
     {
         if (!load()) return std::nullopt;
         bool reached_8 = false;
-        std::optional<double> figure, end_scene;
+        std::optional<double> figure, end_part;
         std::int64_t previous_end = 0;
         for (const PlayedTick& t : play(8000)) {
             reached_8 = reached_8 || t.song_position >= 8;
             // The show polls between interrupts, so it sees the change when this tick ends.
             if (reached_8 && !figure && t.song_row >= 35) figure = previous_end / 1e6;
-            if (!end_scene && t.song_position >= 22) end_scene = previous_end / 1e6;
+            if (!end_part && t.song_position >= 22) end_part = previous_end / 1e6;
             previous_end = t.end_us;
         }
-        if (!figure || !end_scene) return std::nullopt;
-        return SongCues{*figure, *end_scene};
+        if (!figure || !end_part) return std::nullopt;
+        return SongCues{*figure, *end_part};
     }
 };
 
@@ -74,7 +74,7 @@ TEST_F(SongTiming, EndSceneCueComesWithinTwoSecondsOfTheCreditsPage)
     ASSERT_TRUE(c);
     const double credits_typed = c->figure + (figure_frames + picture_frames) / frames_per_second +
                                  page_seconds(text_page_3, 3) + page_seconds(credits_page, 3);
-    const double gap = c->end_scene - credits_typed;
+    const double gap = c->end_part - credits_typed;
     EXPECT_GE(gap, slack_seconds);
     EXPECT_LE(gap, 2.0 - slack_seconds);
 }

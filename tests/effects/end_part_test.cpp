@@ -1,4 +1,4 @@
-// The end scene: its palette, the hidden bands, the one-pass composite and the run to the
+// The end part: its palette, the hidden bands, the one-pass composite and the run to the
 // script's end.
 #include <algorithm>
 #include <vector>
@@ -8,7 +8,7 @@
 #include "core/frame_timer.h"
 #include "data/assets.h"
 #include "effects/effects.h"
-#include "effects/end_scene.h"
+#include "effects/end.h"
 #include "pc/machine.h"
 #include "render3d/renderer.h"
 #include "screens/screens.h"
@@ -47,7 +47,7 @@ TEST(EndScene, BandsAreTheFirstEntryOfTheRampForEachBackgroundColour)
     const std::pair<std::uint8_t, std::uint8_t> cases[] = {{1, 0}, {2, 32}, {3, 64}, {4, 96}, {0, 96}, {5, 0}, {255, 64}};
     std::vector<std::uint8_t> picture(64000), bands(64000, 0xEE);
     for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = cases[i % std::size(cases)].first;
-    end_scene::build_band_background(picture.data(), bands.data());
+    end_part::build_band_background(picture.data(), bands.data());
     for (std::size_t i = 0; i < picture.size(); ++i)
         ASSERT_EQ(bands[i], cases[i % std::size(cases)].second) << "pixel " << i << " of colour " << int(picture[i]);
 }
@@ -61,7 +61,7 @@ TEST(EndScene, OnePassShowsLogoColoursInTheirBandAndClearsTheFrame)
     }
     std::uint8_t* const saved = video_memory;
     video_memory = screen.data();
-    end_scene::show_and_clear(frame.data(), bands.data());
+    end_part::show_and_clear(frame.data(), bands.data());
     video_memory = saved;
     for (std::size_t i = 0; i < frame.size(); ++i) {
         ASSERT_EQ(screen[i], i / 3 % 4 * 32 + i * 7 % 32) << "pixel " << i;
@@ -74,17 +74,17 @@ protected:
     void SetUp() override
     {
         boot_part_machine();
-        // The picture scene decodes the word's faces; the end scene takes them as left.
+        // The picture part decodes the word's faces; the end part takes them as left.
         // (Every test starts with the meshes fresh from their files.)
         decode_face_indices(builtin_meshes.mesh_ef);
         // At every retrace: each pixel is a logo colour (0..31) in the band of the hidden
         // picture under it, so the screen is black wherever no logo is drawn.
         pc::machine().on_retrace = [this](std::int64_t) {
             // From the second frame of the loop on, the screen has been composed.
-            if (end_scene::end_scene_state.band_background == nullptr || frame_timer.frame_count.raw() < 2) return;
+            if (end_part::end_part_state.band_background == nullptr || frame_timer.frame_count.raw() < 2) return;
             for (int i = 0; i < 64000; ++i) {
                 const std::uint8_t shown = video_memory[i];
-                bands_kept &= (shown & 0xE0) == end_scene::end_scene_state.band_background[i];
+                bands_kept &= (shown & 0xE0) == end_part::end_part_state.band_background[i];
                 logo_seen |= (shown & 31) != 0;
             }
         };
@@ -106,7 +106,7 @@ TEST_F(EndPart, RunsToTheScriptsEndAndLeavesTheLastPicture)
     EXPECT_TRUE(std::any_of(video_memory, video_memory + 64000, [](std::uint8_t p) { return p % 32 != 0; }))
         << "the last picture stays on the screen";
     // The hidden picture is the background of the text pages.
-    for (int i = 0; i < 64000; ++i) ASSERT_EQ(end_scene::end_scene_state.band_background[i], ((background_picture[i] - 1) & 3) * 32);
+    for (int i = 0; i < 64000; ++i) ASSERT_EQ(end_part::end_part_state.band_background[i], ((background_picture[i] - 1) & 3) * 32);
 }
 
 TEST_F(EndPart, EscEndsItAfterThePassLeavingThePicture)

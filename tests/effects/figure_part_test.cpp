@@ -1,4 +1,4 @@
-// The figure scene: its music cue, Esc during the wait, the fade and its end.
+// The figure part: its music cue, Esc during the wait, the fade and its end.
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -26,7 +26,7 @@ bool dac_holds_palette_b()
 
 // A stand-in for the music on the frame timer's interrupt: below position 8 the position
 // rises every 10 frames and the row starts again at 1; otherwise the row counts up. When
-// the scene's palette first shows, it notes the song's place and presses Esc.
+// the part's palette first shows, it notes the song's place and presses Esc.
 struct MusicStandIn {
     std::uint32_t ticks = 0;
     bool seen = false;
@@ -54,7 +54,7 @@ void music_tick()
 
 struct CueCase {
     std::uint16_t position, row;            // where the song is when the wait begins
-    std::uint16_t seen_position, seen_row;  // where it is when the scene starts
+    std::uint16_t seen_position, seen_row;  // where it is when the part starts
 };
 
 TEST(FigureScene, StartsAtPositionEightThenRow35OfWhateverPatternPlays)

@@ -1,5 +1,5 @@
-// A booted test machine with the tables the 3D scenes need, the keyboard handler and the
-// frame timer running, for the scene tests.
+// A booted test machine with the tables the 3D parts need, the keyboard handler and the
+// frame timer running, for the part tests.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// The picture scene: the file check, the palette's low bits, the recolouring table, the
+// The picture part: the file check, the palette's low bits, the recolouring table, the
 // black top row, the end of the script and Esc.
 #include <algorithm>
 #include <vector>

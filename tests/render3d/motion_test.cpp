@@ -192,7 +192,7 @@ TEST(BuiltinScripts, LengthsAndEndingSteps)
     EXPECT_EQ(command_count(script_e.data()), 44);
     EXPECT_EQ(command_count(script_f.data()), 85);
     EXPECT_EQ(command_count(script_d.data()), 7);
-    // The picture scene ends at step 1682 and the end scene at step 3493.
+    // The picture part ends at step 1682 and the end part at step 3493.
     EXPECT_EQ(steps_to_end(script_e.data(), o), 1682);
     EXPECT_EQ(steps_to_end(script_f.data(), o), 3493);
     EXPECT_EQ(steps_to_end(script_d.data(), o), 1555);

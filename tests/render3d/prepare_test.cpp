@@ -1,4 +1,4 @@
-// The preparation steps: the environment texture, the flat scenes' frame block and the
+// The preparation steps: the environment texture, the flat parts' frame block and the
 // order of the object buffers in the pool.
 #include <gtest/gtest.h>
 

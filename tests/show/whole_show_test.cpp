@@ -1,5 +1,5 @@
 // The whole show, headless in virtual time, from start-up to the return to DOS: the
-// console, the exit status and mode, and when each scene begins, read from the trace.
+// console, the exit status and mode, and when each part begins, read from the trace.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -117,21 +117,21 @@ TEST(WholeShow, WithTheCardRunsEverySceneOnItsCueAndEndsByItself)
     const std::int64_t picture = first_frame(run.trace, figure, [&](const TraceLine& t) { return t.dac == picture_palette; });
     EXPECT_GE(picture - figure, 1150 + 256 - 1);
     EXPECT_LE(picture - figure, 1150 + 256 + 2);
-    // The picture scene lasts the 1682 steps of its script; the third text page follows.
+    // The picture part lasts the 1682 steps of its script; the third text page follows.
     const std::int64_t text_page = first_frame(run.trace, picture, [&](const TraceLine& t) { return t.dac == text_palette; });
     EXPECT_GE(text_page - picture, 1682);
     EXPECT_LE(text_page - picture, 1682 + 4);
-    // After the credits, the end scene waits for position 22, then runs its 3493 steps.
+    // After the credits, the end part waits for position 22, then runs its 3493 steps.
     const std::int64_t position_22 = first_frame(run.trace, 0, [](const TraceLine& t) { return t.position >= 22; });
-    const std::int64_t end_scene = first_frame(run.trace, 0, [&](const TraceLine& t) { return t.dac == end_palette; });
+    const std::int64_t end_part = first_frame(run.trace, 0, [&](const TraceLine& t) { return t.dac == end_palette; });
     ASSERT_GT(position_22, text_page) << "the pages were typed before the cue";
-    EXPECT_GE(end_scene - position_22, 0);
-    EXPECT_LE(end_scene - position_22, 1);
+    EXPECT_GE(end_part - position_22, 0);
+    EXPECT_LE(end_part - position_22, 1);
     // The first frame that shows the end palette is the first of its 3493.
     const std::int64_t last = run.trace.back().frame;
-    EXPECT_GE(last - end_scene, 3493 - 1);
-    EXPECT_LE(last - end_scene, 3493 + 1);
-    // The end scene's last picture is on the screen until text mode.
+    EXPECT_GE(last - end_part, 3493 - 1);
+    EXPECT_LE(last - end_part, 3493 + 1);
+    // The end part's last picture is on the screen until text mode.
     EXPECT_EQ(run.trace.back().mode, 0x13u);
     EXPECT_EQ(run.trace.back().dac, end_palette);
 }

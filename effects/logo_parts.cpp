@@ -1,8 +1,8 @@
-#include "effects/flat_scene.h"
+#include "effects/logo_parts.h"
 
 #include "render3d/renderer.h"
 
-void begin_flat_scene(const std::uint8_t* script)
+void begin_logo_part(const std::uint8_t* script)
 {
     RendererVariant& v = flat_variant;
     v.motion.script_pointer = script;
