@@ -48,8 +48,8 @@ PartMap map_show_parts(const HostOptions& options, std::optional<std::size_t> un
         if (pc::machine().vga.mode != 0x13) return;
         // The textures' palettes exist once the show is in graphics.
         if (!finder) finder.emplace(PartSignatures::of_show());
-        if (!finder->signatures().picture_palette && picture::picture_buffer)
-            finder->signatures().set_picture_palette(picture::picture_buffer + picture::palette_offset);
+        if (!finder->signatures().picture_palette && picture::picture_state.picture_buffer)
+            finder->signatures().set_picture_palette(picture::picture_state.picture_buffer + picture::palette_offset);
         const bool holding_possible = !map.with_card && finder->starts().size() == figure_part;
         const ScreenLook look = look_of_screen(finder->signatures(), holding_possible);
         const auto part = finder->see(frame, look);

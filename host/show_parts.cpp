@@ -38,7 +38,7 @@ std::optional<std::size_t> part_index(std::string_view name)
 
 PartSignatures PartSignatures::of_show()
 {
-    return PartSignatures{palette_crc(background_palette), palette_crc(palette_a), palette_crc(palette_b),
+    return PartSignatures{palette_crc(background_palette), palette_crc(textures.palette_a), palette_crc(textures.palette_b),
                           palette_crc(asset_end_palette.data()),
                           crc32(std::span<const std::uint8_t>(background_picture, 64000)), std::nullopt};
 }
