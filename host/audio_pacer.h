@@ -25,6 +25,9 @@ public:
     PacedAudio pace(std::span<const std::int16_t> chunk, std::uint32_t queued_frames);
 
     std::uint32_t target_frames() const { return target_frames_; }
+    // The queue was emptied on purpose (a seek): refill it to the depth it kept before,
+    // so that the sound lags the picture as far as it did, and keep the correction.
+    void restart();
 
 private:
     std::uint32_t target_frames_;
@@ -32,6 +35,7 @@ private:
     // one, and the correction must not warble.
     double smoothed_depth_error_ = 0;
     double frame_carry_ = 0;  // the fraction of a frame the last chunk's length left over
+    bool restarted_ = false;
     std::vector<std::int16_t> out_;
 };
 
