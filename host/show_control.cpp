@@ -127,7 +127,7 @@ ShowControl::Answer ShowControl::at_retrace(std::int64_t frame, bool exact)
         waited = true;
         wake_.wait(guard);
     }
-    answer.resumed = waited || exact;
+    answer.resumed = waited;
     answer.fast = fast_;
     return answer;
 }

@@ -14,10 +14,6 @@
 #include "host/screen_rgb.h"
 #include "host/sharp_scaler.h"
 
-// The window's size: the largest whole multiple of 320 x 240 that fits in `usable` with
-// room for the window's decorations (at least 320 x 240).
-void fitting_window_size(int usable_width, int usable_height, int& width, int& height);
-
 // Draws over the finished picture: XRGB pixels, `pitch` pixels a row.
 using WindowOverlay = std::function<void(std::span<std::uint32_t> pixels, int width, int height, int pitch)>;
 

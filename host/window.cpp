@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -257,6 +258,8 @@ struct WindowSide {
     int frames_since_event = -1;
     double lag_sum = 0;
     int lags = 0;
+    std::deque<double> recent_lags;  // over the last frames presented
+    std::optional<double> lag_before;
     std::string event;
     Clock::time_point before_event{};
 
@@ -289,6 +292,12 @@ struct WindowSide {
         frames_since_event = 0;
         lag_sum = 0;
         lags = 0;
+        lag_before.reset();
+        if (!recent_lags.empty()) {
+            double sum = 0;
+            for (const double l : recent_lags) sum += l;
+            lag_before = sum / static_cast<double>(recent_lags.size());
+        }
         before_event = last_present;
     }
 
@@ -627,6 +636,10 @@ int run_window(const HostOptions& options)
                              std::chrono::duration<double>(now - side.before_event).count());
             std::fprintf(stderr, "\n");
         }
+        if (lag) {
+            side.recent_lags.push_back(*lag);
+            if (side.recent_lags.size() > lag_measured_over) side.recent_lags.pop_front();
+        }
         if (side.frames_since_event >= 0 && ++side.frames_since_event > lag_measured_after) {
             if (lag) {
                 side.lag_sum += *lag;
@@ -634,9 +647,12 @@ int run_window(const HostOptions& options)
             }
             if (side.frames_since_event == lag_measured_after + lag_measured_over) {
                 side.frames_since_event = -1;
-                if (options.stats && side.lags)
-                    std::fprintf(stderr, "vompa: after the %s, up to retrace %lld the sound lags the picture by %.1f ms\n",
+                if (options.stats && side.lags) {
+                    std::fprintf(stderr, "vompa: after the %s, up to retrace %lld the sound lags the picture by %.1f ms",
                                  side.event.c_str(), static_cast<long long>(frame), side.lag_sum / side.lags * 1000);
+                    if (side.lag_before) std::fprintf(stderr, " (before it: %.1f ms)", *side.lag_before * 1000);
+                    std::fprintf(stderr, "\n");
+                }
             }
         }
         side.last_present = now;

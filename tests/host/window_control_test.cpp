@@ -25,17 +25,22 @@ bool have_tools() { return std::system("command -v xvfb-run xdotool ffmpeg pytho
 
 // Runs `keys` (shell lines; $W is the window) against the window host started with
 // `arguments` in a folder with the show's files; returns what it wrote on standard error.
-std::string drive(const std::string& dir, const std::string& arguments, const std::string& keys, int& status)
+std::string drive(const std::string& dir, const std::string& arguments, const std::string& keys, int& status,
+                  const std::string& screen = "1280x1024")
 {
     std::ofstream(dir + "/drive.sh") << VOMPA_BINARY " --stats " << arguments << " 2>stderr.txt & P=$!\n"
                                      << "W=$(xdotool search --sync --onlyvisible --name '^vompa' | head -1)\n"
                                      << "sleep 2\n"
                                      << keys << "\nwait $P\n";
+    // Displays from a random number on, and again when two tests took the same one at once.
     std::string out;
-    status = run_command("cd " + dir + " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=device.raw "
-                                       "xvfb-run -a -s '-screen 0 1280x1024x24' sh drive.sh >/dev/null 2>&1; "
-                                       "exit $(($? & 255))",
-                         out);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        status = run_command("cd " + dir + " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=device.raw "
+                                           "xvfb-run -a -n $((100 + $$ % 800)) -s '-screen 0 " + screen +
+                                           "x24' sh drive.sh >/dev/null 2>xvfb.txt; exit $(($? & 255))",
+                             out);
+        if (read_file(dir + "/xvfb.txt").find("Xvfb failed to start") == std::string::npos) break;
+    }
     return read_file(dir + "/stderr.txt");
 }
 
@@ -92,12 +97,11 @@ TEST(WindowControl, SeeksAndPausesKeepPictureAndSoundInStep)
     ASSERT_NE(part, parts.begin());
     EXPECT_EQ(targets[5], *(part - 1)) << "Page Up just after a part's start goes to the part before";
 
-    // The sound heard lags the picture as far after every seek and pause as from the start.
-    const auto lags = all_matches(err, std::regex(R"(after the (\w+), up to retrace \d+ the sound lags the picture by ([0-9.]+) ms)"));
-    ASSERT_GE(lags.size(), 8u) << err;
-    ASSERT_EQ(lags[0][1], "start");
-    const double steady = std::stod(lags[0][2]);
-    for (const std::smatch& m : lags) EXPECT_NEAR(std::stod(m[2]), steady, 1000 * frame_seconds) << m[0];
+    // The sound heard lags the picture as far after every seek and pause as just before it
+    // (the depth of the device's queue, which a loaded machine changes slowly).
+    const auto lags = all_matches(err, std::regex(R"(after the (\w+), up to retrace \d+ the sound lags the picture by ([0-9.]+) ms \(before it: ([0-9.]+) ms\))"));
+    ASSERT_GE(lags.size(), 7u) << err;
+    for (const std::smatch& m : lags) EXPECT_NEAR(std::stod(m[2]), std::stod(m[3]), 1000 * frame_seconds) << m[0];
 
     // Tab: four times real time.
     const auto fast = all_matches(err, std::regex(R"(fast from retrace (\d+) to (\d+) in ([0-9.]+) s)"));
@@ -173,6 +177,31 @@ TEST(WindowControl, OneCloseLetsTheShowShutDownTwoQuitAtOnce)
         EXPECT_EQ(status, 0) << err;
         EXPECT_NE(err.find(closes == 1 ? "the show shut down" : "stopped at once"), std::string::npos)
             << closes << " close(s): " << err;
+    }
+}
+
+TEST(WindowControl, TheWindowFitsTheDesktopCentredOrTakesTheAskedSize)
+{
+    if (!have_tools()) GTEST_SKIP() << "needs xvfb-run, xdotool, ffmpeg and python3";
+    struct Case {
+        const char* screen;
+        const char* arguments;
+        const char* geometry;  // position and size, as xdotool gives them
+    } const cases[] = {
+        // (Full screen needs a window manager, which the virtual display has not.)
+        {"800x600", "", "Position: 80,60 (screen: 0)\n  Geometry: 640x480"},
+        {"1280x1024", "--window 500x400", "Position: 390,312 (screen: 0)\n  Geometry: 500x400"},
+    };
+    for (const Case& c : cases) {
+        const std::string dir = make_show_folder();
+        int status = -1;
+        drive(dir, c.arguments,
+              "xdotool getwindowgeometry $W > geometry.txt; xdotool getwindowname $W > title.txt; xdotool key Escape", status,
+              c.screen);
+        EXPECT_EQ(status, 0) << c.arguments;
+        EXPECT_NE(read_file(dir + "/geometry.txt").find(c.geometry), std::string::npos)
+            << c.screen << " " << c.arguments << ": " << read_file(dir + "/geometry.txt");
+        EXPECT_EQ(read_file(dir + "/title.txt"), "vompa - intro\n") << "the title says what is on screen";
     }
 }
 

@@ -85,6 +85,24 @@ TailRun run_from(const char* when, const char* card)
     return run;
 }
 
+// How many sample frames the card has made when retrace `frame` begins, in a whole run.
+std::uint64_t whole_run_sound_before(std::int64_t frame)
+{
+    const TemporaryFolder folder;
+    for (const char* name : {"vompa.mod", "chin"}) folder.write(name, read_file(std::string(VOMPA_SOURCE_DIR) + "/data/" + name));
+    const ScopedVariable setting("ULTRASND", "240,1,1,5");
+    auto console = pc::set_console_output([](std::string_view) {});
+    HostOptions options;
+    options.headless = true;
+    options.max_frames = frame;
+    std::uint64_t made = 0;
+    HostHooks hooks;
+    hooks.on_audio = [&made](std::span<const std::int16_t> s) { made += s.size() / 2; };
+    run_session(options, pc::TimeMode::virtual_time, hooks);
+    pc::set_console_output(std::move(console));
+    return made;
+}
+
 class StartAt : public testing::TestWithParam<const char*> {};
 
 TEST_P(StartAt, TraceAndSoundAreTheTailOfTheWholeShow)
@@ -112,11 +130,8 @@ TEST_P(StartAt, TraceAndSoundAreTheTailOfTheWholeShow)
     const std::uint32_t rate = pc::Gf1::start_rate_hz;
     summary.begin_at(whole - frames, rate);
     summary.add(run.sound);
-    // The card makes its frames at exact moments from the machine's start, 44,100 a second
-    // throughout the show: the tail's first is the first one at or after the moment.
-    const auto moment = static_cast<__int128>(pc::Vga::retrace_start(run.start));
-    EXPECT_EQ(whole - frames, static_cast<std::uint64_t>((moment * rate + pc::master_hz - 1) / pc::master_hz))
-        << "the first sample frame of the tail";
+    // It begins with the first sample after that retrace began.
+    EXPECT_EQ(whole - frames, whole_run_sound_before(run.start)) << "the first sample frame of the tail";
     const std::uint64_t first_whole_second = (whole - frames + rate - 1) / rate;
     EXPECT_EQ(summary.finish(), stored_seconds_from(stored_sound, first_whole_second))
         << "the sound from " << when << " (sample frame " << whole - frames << " of the whole show)";
