@@ -35,10 +35,10 @@ std::string drive(const std::string& dir, const std::string& arguments, const st
     // Displays from a random number on, and again when two tests took the same one at once.
     std::string out;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        status = run_command("cd " + dir + " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=device.raw "
+        status = run_real_time_command("cd " + dir + " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=device.raw "
                                            "xvfb-run -a -n $((100 + $$ % 800)) -s '-screen 0 " + screen +
-                                           "x24' sh drive.sh >/dev/null 2>xvfb.txt; exit $(($? & 255))",
-                             out);
+                                           "x24' sh drive.sh >/dev/null 2>xvfb.txt",
+                                       out, false);
         if (read_file(dir + "/xvfb.txt").find("Xvfb failed to start") == std::string::npos) break;
     }
     return read_file(dir + "/stderr.txt");

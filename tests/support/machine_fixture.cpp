@@ -44,6 +44,13 @@ int run_command(const std::string& command, std::string& output)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+int run_real_time_command(const std::string& command, std::string& output, bool exclusive)
+{
+    return run_command(std::string("{ flock ") + (exclusive ? "-x" : "-s") + " 9; " + command +
+                           "; } 9>/tmp/vompa-real-time-tests.lock",
+                       output);
+}
+
 std::string make_temp_dir()
 {
     char pattern[] = "/tmp/vompa-test-XXXXXX";
