@@ -76,7 +76,8 @@ const char* host_usage()
            "  --wav FILE              write the sound card's output as a WAV file\n"
            "  --record FILE.mkv|.mp4  (headless) record the show as a video with its sound\n"
            "  --record-size WxH       the recorded picture's size\n"
-           "  --record-rate N         N video frames per second (default: one per retrace)\n"
+           "  --record-rate N         N video frames per second, each the retrace shown at its\n"
+           "                          moment (default: one per retrace, about 70.086)\n"
            "  --force                 let --record replace an existing file\n"
            "  --fullscreen            (window) start in full screen\n"
            "  --window WxH            (window) open the window at this size\n"
@@ -89,9 +90,9 @@ const char* host_usage()
            "The sound card is set by ULTRASND, for example ULTRASND=240,1,1,5; without it\n"
            "the show runs silent and waits at the page before the figure until Esc.\n"
            "Exit status: 0 at the show's end or after Esc; 1 when a file cannot be read,\n"
-           "memory runs out, a window cannot be opened or an output cannot be written;\n"
-           "2 for a mistake on the command line; 3 at --max-frames; 128 + the signal when\n"
-           "stopped by one (130: Ctrl+C).\n";
+           "memory runs out, a window cannot be opened or an output cannot be written (or\n"
+           "would replace a file); 2 for a mistake on the command line; 3 at --max-frames;\n"
+           "128 + the signal when stopped by one (130: Ctrl+C).\n";
 }
 
 std::string host_version() { return std::string("vompa ") + build_version + " (commit " + build_commit + ")"; }

@@ -117,6 +117,23 @@ TEST(Program, WindowHostShowsFramesUnderAVirtualDisplay)
 
 namespace {
 
+// A show that cannot start in the window says so once: no word of sound going on.
+TEST(Program, WindowHostWithAMissingFileSaysOneTrueThing)
+{
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string dir = make_temp_dir();
+    std::filesystem::copy_file(std::string(VOMPA_SOURCE_DIR) + "/data/vompa.mod", dir + "/vompa.mod");
+    std::string out;
+    const int status = run_command("cd " + dir + " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + dir +
+                                       "/nowhere/audio.raw xvfb-run -a " VOMPA_BINARY " --data . 2>&1",
+                                   out);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(out, "Couldn't load chin!\r\nvompa: there is no \"chin\" in " + dir +
+                       "; run vompa where \"vompa.mod\" and \"chin\" are (data/ in the source tree), or give their "
+                       "folder with --data DIR\n");
+    std::filesystem::remove_all(dir);
+}
+
 TEST(Program, WithoutADisplayTheWindowHostPointsToHeadless)
 {
     const std::string dir = show_folder();
