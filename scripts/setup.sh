@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config make libsdl2-dev libgtest-dev libbenchmark-dev
           libpng-dev zlib1g-dev libcli11-dev
-          xvfb xauth ffmpeg)
+          xvfb xauth ffmpeg dpkg-dev)
 
 missing=()
 for p in "${packages[@]}"; do
