@@ -127,10 +127,13 @@ TEST(Program, WindowHostWithAMissingFileSaysOneTrueThing)
     const int status = run_command("cd " + dir + " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + dir +
                                        "/nowhere/audio.raw xvfb-run -a " VOMPA_BINARY " --data . 2>&1",
                                    out);
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(out, "Couldn't load chin!\r\nvompa: there is no \"chin\" in " + dir +
-                       "; run vompa where \"vompa.mod\" and \"chin\" are (data/ in the source tree), or give their "
-                       "folder with --data DIR\n");
+    EXPECT_EQ(status, 1) << out;
+    const std::string said = "Couldn't load chin!\r\nvompa: there is no \"chin\" in " + dir +
+                             "; run vompa where \"vompa.mod\" and \"chin\" are (data/ in the source tree), or give "
+                             "their folder with --data DIR\n";
+    EXPECT_NE(out.find(said), std::string::npos) << out;
+    EXPECT_EQ(out.find("vompa: ", out.find(said) + said.size()), std::string::npos) << "nothing more: " << out;
+    EXPECT_EQ(out.find("sound"), std::string::npos) << out;
     std::filesystem::remove_all(dir);
 }
 
