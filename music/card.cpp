@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/exits.h"
 #include "music/card_ports.h"
 #include "music/module.h"
 #include "music/music.h"
@@ -186,6 +187,7 @@ void start_music()
     }
 
     set_tick_rate(50);
+    at_shut_down(stop_music);
 }
 
 void stop_music()
