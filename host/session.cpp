@@ -19,9 +19,8 @@ namespace {
 volatile std::sig_atomic_t sigint_seen = 0;
 void on_sigint(int) { sigint_seen = 1; }
 
-// The card's jumpers, set as ULTRASND describes them: the base port is the first number,
-// read as the show reads it (from the first digit 0..9, hexadecimal, until a non-digit;
-// 220h when there is none). Without the variable no card is fitted.
+}  // namespace
+
 void fit_sound_card()
 {
     pc::gf1_uninstall();
@@ -34,6 +33,8 @@ void fit_sound_card()
     for (; is_digit(*p); ++p) port = port * 16 + static_cast<std::uint32_t>(*p - '0');
     pc::gf1_install(static_cast<std::uint16_t>(port));
 }
+
+namespace {
 
 class Services {
 public:

@@ -28,6 +28,11 @@ void current_screen_rgb(ScreenRgb& rgb);
 // The same for a copy of the screen: 64000 pixels and the 768-byte DAC.
 void screen_rgb(const std::uint8_t* pixels, const std::uint8_t* dac, ScreenRgb& rgb);
 
+// The card's jumpers, set as ULTRASND describes them: the base port is the first number,
+// read as the show reads it (from the first digit 0..9, hexadecimal, until a non-digit;
+// 220h when there is none). Without the variable no card is fitted.
+void fit_sound_card();
+
 // Runs the show once; returns the process's exit status.
 int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks);
 
