@@ -42,8 +42,16 @@ int fuzz_card_ports(const std::uint8_t* data, std::size_t size)
     fuzz::Reader in(data, size);
     while (!in.done()) {
         switch (in.byte() % 8) {
-        case op::write: pc::port_write(port_from(in.byte()), in.byte()); break;
-        case op::write_word: pc::port_write_word(port_from(in.byte()), in.word()); break;
+        case op::write: {  // operands in their order: the port first
+            const std::uint16_t port = port_from(in.byte());
+            pc::port_write(port, in.byte());
+            break;
+        }
+        case op::write_word: {
+            const std::uint16_t port = port_from(in.byte());
+            pc::port_write_word(port, in.word());
+            break;
+        }
         case op::read: pc::port_read(port_from(in.byte())); break;
         case op::read_word: pc::port_read_word(port_from(in.byte())); break;
         case op::wait: wait(pc::Time{in.byte() + 1} * fuzz::card_wait_unit, until); break;

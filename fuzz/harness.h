@@ -37,7 +37,8 @@ void bound_interrupt_delivery(int deepest, long most_deliveries);
 // Aborts with `what` when `holds` is false.
 void check(bool holds, std::string_view what);
 
-// Reads the input from its start, giving 0 once it is used up.
+// Reads the input from its start, giving 0 once it is used up. Take each operand in a
+// statement of its own: the order in which a call's arguments are read is not defined.
 class Reader {
 public:
     Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}

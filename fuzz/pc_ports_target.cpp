@@ -50,17 +50,23 @@ int fuzz_pc_ports(const std::uint8_t* data, std::size_t size)
         while (!in.done()) {
             switch (in.byte() % 8) {
             case op::write:
-            case op::write + 1: write(port_from(in.byte()), in.byte()); break;
+            case op::write + 1: {  // operands in their order: the port first
+                const std::uint16_t port = port_from(in.byte());
+                write(port, in.byte());
+                break;
+            }
             case op::read: pc::port_read(port_from(in.byte())); break;
             case op::timer:  // programmed in one go: the control word, then the count
                 write(0x43, static_cast<std::uint8_t>(in.byte() & 0x3F));
                 write(0x40, in.byte());
                 write(0x40, in.byte());
                 break;
-            case op::key:
-                pc::queue_key(m.now + pc::Time{in.byte()} * fuzz::key_unit, in.byte());
+            case op::key: {
+                const pc::Time when = m.now + pc::Time{in.byte()} * fuzz::key_unit;
+                pc::queue_key(when, in.byte());
                 pc::safe_point();
                 break;
+            }
             case op::wait: {
                 const pc::Time step = pc::Time{in.byte() + 1} * fuzz::pc_wait_unit;
                 if (m.now < until) pc::advance_to(std::min(until, m.now + step));
