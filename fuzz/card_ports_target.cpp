@@ -34,7 +34,8 @@ int fuzz_card_ports(const std::uint8_t* data, std::size_t size)
     using fuzz::check;
     namespace op = fuzz::card_op;
     fuzz::FreshMachine machine;
-    pc::gf1_install(card_base);
+    pc::fit_gf1(card_base);
+    pc::Gf1& card = *pc::machine().gf1;
     pc::port_write(0x21, 0x00);  // every line open
     pc::port_write(0xA1, 0x00);
     fuzz::bound_interrupt_delivery(4, 1'000'000);
@@ -72,12 +73,12 @@ int fuzz_card_ports(const std::uint8_t* data, std::size_t size)
             pc::port_write(card_base + 0x107, in.byte());
             break;
         }
-        check(pc::gf1_next_event() > pc::machine().now, "no card timer event left behind");
+        check(card.next_event() > pc::machine().now, "no card timer event left behind");
     }
     wait(pc::master_hz / 10, until + pc::master_hz / 10);
-    pc::gf1_render_to(pc::machine().now);
+    card.render_to(pc::machine().now);
     std::vector<std::int16_t> output;
-    pc::gf1_take_output(output);
+    card.take_output(output);
     check(output.size() % 2 == 0, "the card's output in whole stereo frames");
     return 0;
 }

@@ -41,9 +41,9 @@ int fuzz_chin(const std::uint8_t* data, std::size_t size)
     run_picture_part();
     pc::machine().on_retrace = nullptr;
 
-    check(escape_pressed.raw() == 1, "the scene ended on Esc");
+    check(keyboard.escape_pressed.raw() == 1, "the scene ended on Esc");
     check(top_row_black, "the top row stays black");
-    check(span_mode == SpanMode::solid, "solid spans again after the scene");
+    check(fill_target.span_mode == SpanMode::solid, "solid spans again after the scene");
     check(std::all_of(video_memory, video_memory + 64000, [](std::uint8_t p) { return p == 0; }),
           "the screen cleared after the scene");
     const auto& dac = pc::machine().vga.dac;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "core/memory.h"
 #include "pc/firmware/firmware.h"
 #include "pc/gf1.h"
 #include "pc/machine.h"
@@ -50,7 +51,6 @@ FreshMachine::FreshMachine()
     previous_folder_ = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     check(chdir(work_folder()) == 0, "the targets' folder is the current one");
     pc::machine_reset(pc::TimeMode::virtual_time);
-    pc::gf1_uninstall();
     // Small pools: each input gets them fresh, and the targets need a few megabytes.
     pc::firmware_reset(pc::PoolSizes{256 * 1024, 4 * 1024 * 1024});
     pc::set_console_output([](std::string_view) {});

@@ -14,6 +14,8 @@
 #include "fuzz/harness.h"
 #include "fuzz/port_script.h"
 #include "music/card.h"
+#include "music/card_ports.h"
+#include "music/music.h"
 #include "pc/gf1.h"
 #include "pc/machine.h"
 #include "tests/support/module_builder.h"
@@ -83,9 +85,9 @@ std::vector<std::uint16_t> card_ports()
 Bytes card_start_script()
 {
     fuzz::FreshMachine machine;
-    pc::gf1_install(fuzz::card_base);
-    card_base_port = fuzz::card_base;
-    card_irq = 5;
+    pc::fit_gf1(fuzz::card_base);
+    card_settings.card_base_port = fuzz::card_base;
+    card_settings.card_irq = 5;
     std::vector<pc::BusAccess> accesses;
     pc::machine().bus_tap = &accesses;
     reset_card();

@@ -6,9 +6,8 @@
 #include "music/card.h"
 #include "music/channels.h"
 #include "music/module.h"
-#include "music/player.h"
+#include "music/music.h"
 #include "music/sequencer.h"
-#include "music/song_state.h"
 #include "pc/firmware/firmware.h"
 #include "pc/gf1.h"
 #include "pc/machine.h"
@@ -27,8 +26,8 @@ void check_song_state(std::vector<std::int16_t>& output)
     using fuzz::check;
     check(song_position.raw() >= 1 && song_position.raw() <= order_table_size, "song_position within the order list");
     check(song_row.raw() <= rows_per_pattern, "song_row within the pattern");
-    check(ticks_per_row >= 1, "at least one tick a row");
-    for (const ChannelState& ch : channels) {
+    check(sequencer.ticks_per_row >= 1, "at least one tick a row");
+    for (const ChannelState& ch : sequencer.channels) {
         check(ch.volume <= 63, "channel volume within 0..63");
         check(ch.period <= 907, "channel period within the period table");
         check(ch.sample <= sample_slots, "channel sample within 0..31");
@@ -37,9 +36,10 @@ void check_song_state(std::vector<std::int16_t>& output)
         check(std::uint32_t{ch.end_offset} + ch.sample_address <= card_memory_size, "the sample's end inside card memory");
     }
     pc::advance_to(pc::machine().now + pc::master_hz / 1000);
-    pc::gf1_render_to(pc::machine().now);
+    pc::Gf1& card = *pc::machine().gf1;
+    card.render_to(pc::machine().now);
     output.clear();
-    pc::gf1_take_output(output);
+    card.take_output(output);
     check(output.size() % 2 == 0, "the card's output in whole stereo frames");
 }
 
@@ -49,10 +49,10 @@ int fuzz_module(const std::uint8_t* data, std::size_t size)
 {
     fuzz::FreshMachine machine;
     machine.write_file("vompa.mod", {data, size});
-    pc::gf1_install(0x240);
-    card_base_port = 0x240;
-    card_irq = card_line;
-    card_present = 1;
+    pc::fit_gf1(0x240);
+    card_settings.card_base_port = 0x240;
+    card_settings.card_irq = card_line;
+    card_settings.card_present = 1;
     bool loaded = false;
     try {
         loaded = load_module();
@@ -62,7 +62,7 @@ int fuzz_module(const std::uint8_t* data, std::size_t size)
     }
     fuzz::check(loaded == (size >= module_header_size), "every file of a whole header loads");
     if (!loaded) return 0;
-    fuzz::check(card_memory_top <= card_memory_size, "the samples within card memory");
+    fuzz::check(song.card_memory_top <= card_memory_size, "the samples within card memory");
 
     start_music();
     set_irq_masked(card_line, true);

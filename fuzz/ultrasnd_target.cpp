@@ -12,8 +12,7 @@
 #include "host/session.h"
 #include "music/card.h"
 #include "music/module.h"
-#include "music/player.h"
-#include "music/song_state.h"
+#include "music/music.h"
 #include "pc/gf1.h"
 #include "pc/machine.h"
 
@@ -89,12 +88,13 @@ int fuzz_ultrasnd(const std::uint8_t* data, std::size_t size)
     } catch (const fuzz::Runaway& runaway) {
         // A setting that makes the show drive the PC's own timer or interrupt controllers
         // as if they were the card: a known fault of such settings, not of the card.
-        check(card_ports_reach_pc_devices(card_base_port), runaway.what);
+        check(card_ports_reach_pc_devices(card_settings.card_base_port), runaway.what);
         return 0;
     }
     // With a card where the show looks for it, on a line the card can raise, the music runs.
-    const bool card_answers = pc::gf1_installed() && !card_ports_reach_pc_devices(card_base_port);
-    if (card_answers && card_irq < irq_latch_table.size() && irq_latch_table[card_irq] != 0)
+    const std::uint16_t irq = card_settings.card_irq;
+    const bool card_answers = pc::machine().gf1 && !card_ports_reach_pc_devices(card_settings.card_base_port);
+    if (card_answers && irq < irq_latch_table.size() && irq_latch_table[irq] != 0)
         check(song_position.raw() >= 1, "the music started");
     stop_music();
     return 0;

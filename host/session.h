@@ -3,7 +3,6 @@
 // WAV) before the host presents the frame.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -22,18 +21,13 @@ struct HostHooks {
     std::function<void()> on_exit;  // after the show has returned to DOS, before teardown
 };
 
-using ScreenRgb = std::array<std::uint8_t, 320 * 200 * 3>;
-// The screen as the DAC shows it now: mode 13h pixels through the palette.
-void current_screen_rgb(ScreenRgb& rgb);
-// The same for a copy of the screen: 64000 pixels and the 768-byte DAC.
-void screen_rgb(const std::uint8_t* pixels, const std::uint8_t* dac, ScreenRgb& rgb);
-
 // The card's jumpers, set as ULTRASND describes them: the base port is the first number,
 // read as the show reads it (from the first digit 0..9, hexadecimal, until a non-digit;
 // 220h when there is none). Without the variable no card is fitted.
 void fit_sound_card();
 
-// Runs the show once; returns the process's exit status.
+// Runs the show once on a fresh machine, from the show's first state; returns the process's
+// exit status.
 int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks);
 
 // Set by SIGINT; the next retrace stops the run.
