@@ -29,20 +29,33 @@ class Services {
 public:
     Services(const HostOptions& options, HostHooks& hooks) : options_(options), hooks_(hooks) {}
 
-    bool open()
+    // The exit status when an output cannot be opened, else 0.
+    int open()
     {
         if (!options_.trace_path.empty()) {
             trace_ = std::fopen(options_.trace_path.c_str(), "w");
-            if (!trace_) return complain("cannot write the trace file", options_.trace_path);
+            if (!trace_) {
+                complain("cannot write the trace file", options_.trace_path);
+                return 1;
+            }
         }
         if (!options_.wav_path.empty()) {
             // Without a card the file stays silent, at the rate a card would start with.
             const std::optional<pc::Gf1>& card = pc::machine().gf1;
             const std::uint32_t rate = card ? card->rate_hz() : pc::Gf1::start_rate_hz;
-            if (!wav_.open(options_.wav_path, rate)) return complain("cannot write the WAV file", options_.wav_path);
+            if (!wav_.open(options_.wav_path, rate)) {
+                // The length is known only at the end, and the header that holds it comes first.
+                if (wav_.not_rewindable()) {
+                    complain("--wav needs a file, not a pipe or a terminal (its header is completed at the end):",
+                             options_.wav_path);
+                    return 2;
+                }
+                complain("cannot write the WAV file", options_.wav_path);
+                return 1;
+            }
         }
         card_notice_ = card_setting_notice(read_card_setting(std::getenv("ULTRASND")));
-        return true;
+        return 0;
     }
 
     void retrace(std::int64_t frame)
@@ -110,10 +123,9 @@ public:
     }
 
 private:
-    bool complain(const char* what, const std::string& path)
+    static void complain(const char* what, const std::string& path)
     {
         host_line("%s \"%s\"", what, path.c_str());
-        return false;
     }
 
     const HostOptions& options_;
@@ -146,7 +158,7 @@ int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks)
     reset_show_state();
     fit_sound_card();
     Services services(options, hooks);
-    if (!services.open()) return 1;
+    if (const int status = services.open(); status != 0) return status;
     pc::machine().on_retrace = [&services](std::int64_t frame) { services.retrace(frame); };
 
     int status = 0;

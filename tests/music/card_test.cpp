@@ -302,7 +302,7 @@ TEST_F(CardTest, MusicInterruptTicksEvery19_84MillisecondsForAMinuteWithoutDrift
     const pc::Time slack = pc::master_hz / 20'000;  // 50 us: the handler's own bus cycles
     for (std::size_t k = 1; k < acks.size(); ++k) {
         const pc::Time ideal = acks[0] + static_cast<pc::Time>(k) * period;
-        ASSERT_LT(std::abs(acks[k] - ideal), slack) << "tick " << k;
+        ASSERT_LT(acks[k] > ideal ? acks[k] - ideal : ideal - acks[k], slack) << "tick " << k;
     }
 }
 
