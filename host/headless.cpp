@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/console.h"
 #include "host/recorder.h"
 #include "host/session.h"
 #include "host/start_at.h"
@@ -12,7 +13,7 @@ namespace {
 int checked_start(int status, const HostHooks& hooks, bool started)
 {
     if (hooks.start_frame == 0 || started) return status;
-    std::fprintf(stderr, "vompa: the show ended before retrace %lld (--start-at): nothing was written\n",
+    host_line("the show ended before retrace %lld (--start-at): nothing was written",
                  static_cast<long long>(hooks.start_frame));
     return status == 0 ? 1 : status;
 }
@@ -21,7 +22,7 @@ int checked_start(int status, const HostHooks& hooks, bool started)
 
 int run_headless(const HostOptions& options)
 {
-    install_interrupt_signal();
+    install_interrupt_signal(true);
     HostHooks hooks;
     if (!start_frame_for(options, hooks.start_frame)) return 1;
     bool started = false;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "effects/picture.h"
+#include "host/console.h"
 #include "host/session.h"
 #include "host/show_parts.h"
 #include "music/music.h"
@@ -121,7 +122,7 @@ int list_parts(const HostOptions& options)
     const PartMap map = map_show_parts(options);
     if (!setting) unsetenv("ULTRASND");
     if (map.starts.empty()) {
-        std::fprintf(stderr, "vompa: the show did not run, so its parts cannot be listed\n");
+        host_line("the show did not run, so its parts cannot be listed");
         return map.status ? map.status : 1;
     }
     std::printf("the show's parts with the card at ULTRASND=%s (retraces from 1, 70.086 a second):\n", card.c_str());

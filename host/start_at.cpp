@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "host/console.h"
 #include "host/part_map.h"
 #include "host/show_parts.h"
 
@@ -88,13 +89,13 @@ bool start_frame_for(const HostOptions& options, std::int64_t& frame)
     std::string error, note;
     const auto request = parse_start_at(options.start_at, error);
     if (!request) {
-        std::fprintf(stderr, "vompa: %s\n", error.c_str());
+        host_line("%s", error.c_str());
         return false;
     }
     const auto start = resolve_start(*request, options, note);
-    if (!note.empty()) std::fprintf(stderr, "vompa: %s\n", note.c_str());
+    if (!note.empty()) host_line("%s", note.c_str());
     if (!start) {
-        std::fprintf(stderr, "vompa: cannot start at \"%s\": the show never gets there\n", options.start_at.c_str());
+        host_line("cannot start at \"%s\": the show never gets there", options.start_at.c_str());
         return false;
     }
     frame = *start;

@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/console.h"
 #include "host/part_map.h"
 #include "host/scancodes.h"
 #include "host/screenshot.h"
@@ -98,7 +99,7 @@ void save_shown_screen(const Mailbox& box)
     ScreenRgb rgb;
     screen_rgb(box.shown_pixels.data(), box.shown_dac.data(), rgb);
     const std::string name = save_screenshot(rgb);
-    if (name.empty()) std::fprintf(stderr, "vompa: could not save a screenshot in the current folder\n");
+    if (name.empty()) host_line("could not save a screenshot in the current folder");
     else std::printf("vompa: saved the screen as %s\n", name.c_str());
     std::fflush(stdout);
 }
@@ -350,7 +351,7 @@ struct WindowSide {
             fast_from = frame;
             fast_since = Clock::now();
         } else if (options.stats) {
-            std::fprintf(stderr, "vompa: fast from retrace %lld to %lld in %.3f s\n", static_cast<long long>(fast_from),
+            host_line("fast from retrace %lld to %lld in %.3f s", static_cast<long long>(fast_from),
                          static_cast<long long>(frame), std::chrono::duration<double>(Clock::now() - fast_since).count());
         }
     }
@@ -520,7 +521,7 @@ int run_window(const HostOptions& options)
 {
     if (options.list_audio_devices) {
         if (SDL_Init(SDL_INIT_AUDIO) != 0) {
-            std::fprintf(stderr, "vompa: cannot start the sound system: %s\n", SDL_GetError());
+            host_line("cannot start the sound system: %s", SDL_GetError());
             return 1;
         }
         print_audio_devices();
@@ -575,7 +576,7 @@ int run_window(const HostOptions& options)
         side.take_map();
         if (options.stats && control.waits() != side.waits_seen) {
             side.waits_seen = control.waits();
-            std::fprintf(stderr, "vompa: paused at retrace %lld\n", static_cast<long long>(control.frame()));
+            host_line("paused at retrace %lld", static_cast<long long>(control.frame()));
         }
         bool fresh = false;
         std::optional<double> seek_seconds, lag;
@@ -605,7 +606,7 @@ int run_window(const HostOptions& options)
         if (!w.is_open()) {
             w.set_title(side.title());
             if (!w.open(options.window_width, options.window_height, options.fullscreen)) {
-                std::fprintf(stderr, "vompa: cannot open a window: %s\n", SDL_GetError());
+                host_line("cannot open a window: %s", SDL_GetError());
                 box.stop_status = 1;
                 control.release();
                 continue;
@@ -629,12 +630,12 @@ int run_window(const HostOptions& options)
         while (side.recent_presents.size() > 2 && now - side.recent_presents.front() > std::chrono::seconds(1))
             side.recent_presents.erase(side.recent_presents.begin());
         if (options.stats && seek_seconds) {
-            std::fprintf(stderr, "vompa: seek to retrace %lld took %.3f s", static_cast<long long>(frame), *seek_seconds);
             // Playing, the picture stands still from the last frame before the seek.
+            char stood[64] = "";
             if (side.presented && !view.paused && side.event == "seek")
-                std::fprintf(stderr, "; the picture stood still for %.3f s",
-                             std::chrono::duration<double>(now - side.before_event).count());
-            std::fprintf(stderr, "\n");
+                std::snprintf(stood, sizeof stood, "; the picture stood still for %.3f s",
+                              std::chrono::duration<double>(now - side.before_event).count());
+            host_line("seek to retrace %lld took %.3f s%s", static_cast<long long>(frame), *seek_seconds, stood);
         }
         if (lag) {
             side.recent_lags.push_back(*lag);
@@ -648,10 +649,10 @@ int run_window(const HostOptions& options)
             if (side.frames_since_event == lag_measured_after + lag_measured_over) {
                 side.frames_since_event = -1;
                 if (options.stats && side.lags) {
-                    std::fprintf(stderr, "vompa: after the %s, up to retrace %lld the sound lags the picture by %.1f ms",
-                                 side.event.c_str(), static_cast<long long>(frame), side.lag_sum / side.lags * 1000);
-                    if (side.lag_before) std::fprintf(stderr, " (before it: %.1f ms)", *side.lag_before * 1000);
-                    std::fprintf(stderr, "\n");
+                    char before[48] = "";
+                    if (side.lag_before) std::snprintf(before, sizeof before, " (before it: %.1f ms)", *side.lag_before * 1000);
+                    host_line("after the %s, up to retrace %lld the sound lags the picture by %.1f ms%s", side.event.c_str(),
+                              static_cast<long long>(frame), side.lag_sum / side.lags * 1000, before);
                 }
             }
         }
@@ -664,9 +665,9 @@ int run_window(const HostOptions& options)
     machine_thread.join();
     if (options.stats && side.presented > 1) {
         const double seconds = std::chrono::duration<double>(side.last_present - side.first_present).count();
-        std::fprintf(stderr, "vompa: presented %lld frames in %.3f s (%.3f per second)\n", side.presented, seconds,
+        host_line("presented %lld frames in %.3f s (%.3f per second)", side.presented, seconds,
                      static_cast<double>(side.presented - 1) / seconds);
     }
-    if (options.stats) std::fprintf(stderr, "vompa: %s\n", box.shut_down ? "the show shut down" : "stopped at once");
+    if (options.stats) host_line("%s", box.shut_down ? "the show shut down" : "stopped at once");
     return box.status;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "host/console.h"
 #include "pc/machine.h"
 
 namespace {
@@ -28,7 +29,7 @@ void WindowAudio::open()
     const char* name = device_name_.empty() ? nullptr : device_name_.c_str();
     device_ = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
     if (!device_) {
-        std::fprintf(stderr, "vompa: cannot open the audio device%s%s%s (%s); the show goes on without sound%s\n",
+        host_line("cannot open the audio device%s%s%s (%s); the show goes on without sound%s",
                      name ? " \"" : "", name ? name : "", name ? "\"" : "", SDL_GetError(),
                      name ? " (vompa --list-audio-devices lists them)" : "");
         return;

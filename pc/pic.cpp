@@ -1,16 +1,14 @@
 #include "pc/pic.h"
 
+#include <bit>
+
 namespace pc {
 
 namespace {
 constexpr int cascade_line = 2;
 
-int lowest_bit(std::uint8_t bits)
-{
-    for (int i = 0; i < 8; ++i)
-        if (bits & (1u << i)) return i;
-    return -1;
-}
+// The lowest set bit's number, or -1 for none. Every port access asks: no loop.
+int lowest_bit(std::uint8_t bits) { return bits == 0 ? -1 : std::countr_zero(bits); }
 }  // namespace
 
 int Pic8259::pending() const

@@ -1,6 +1,8 @@
 #include "support/wav.h"
 
 #include <array>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 void put16(std::uint8_t* p, std::uint32_t v)
@@ -33,8 +35,19 @@ std::array<std::uint8_t, 44> header(std::uint32_t rate, std::uint32_t data_bytes
 bool WavWriter::open(const std::string& path, std::uint32_t sample_rate)
 {
     close();
+    // A named pipe or socket is refused before opening: opening a pipe waits for a reader.
+    struct stat status {};
+    not_rewindable_ = stat(path.c_str(), &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+    if (not_rewindable_) return false;
     file_ = std::fopen(path.c_str(), "wb");
     if (!file_) return false;
+    // What is already open as a pipe (/dev/stdout into one) or a terminal cannot seek.
+    if (lseek(fileno(file_), 0, SEEK_CUR) < 0) {
+        not_rewindable_ = true;
+        std::fclose(file_);
+        file_ = nullptr;
+        return false;
+    }
     rate_ = sample_rate;
     data_bytes_ = 0;
     failed_ = false;
