@@ -42,6 +42,7 @@ PartMap map_show_parts(const HostOptions& options, std::optional<std::size_t> un
     std::int64_t last_change = 0;
     std::uint32_t last_pixels = 0;
     HostHooks hooks;
+    hooks.quiet = true;
     hooks.on_retrace = [&](std::int64_t frame) {
         map.last_frame = frame;
         map.with_card = card_settings.card_present == 1;  // as the show found it

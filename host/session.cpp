@@ -57,7 +57,7 @@ public:
                 return 1;
             }
         }
-        card_notice_ = card_setting_notice(read_card_setting(std::getenv("ULTRASND")));
+        if (!hooks_.quiet) card_notice_ = card_setting_notice(read_card_setting(std::getenv("ULTRASND")));
         return 0;
     }
 

@@ -30,6 +30,9 @@ struct HostHooks {
     // than a frame): a recording keeps the sound as far ahead of its pictures as a whole
     // run's.
     pc::Time sound_lead = 0;
+    // A run again of a show already under way (a seek) or one nobody watches: the host's
+    // notices about the settings are not said again.
+    bool quiet = false;
 };
 
 // Runs the show once on a fresh machine, from the show's first state; returns the process's

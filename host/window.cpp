@@ -129,7 +129,7 @@ public:
             box_.map = map;
         }
         std::int64_t start = 0;
-        if (!start_frame_for(options_, start)) {
+        if (!start_frame_for(options_, start, &map)) {
             box_.status = 1;
             return;
         }
@@ -139,6 +139,7 @@ public:
             if (!first && !console) console = pc::set_console_output([](std::string_view) {});
             if (!first || start > 0) begin_seek();
             HostHooks hooks;
+            hooks.quiet = !first;
             hooks.start_frame = start;
             hooks.on_start = [this](std::int64_t) { seek_reached(); };
             hooks.on_audio = [this](std::span<const std::int16_t> samples) { audio_.play(samples); };
@@ -397,12 +398,13 @@ struct WindowSide {
         if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
             int w = 0, h = 0;
             window.size(w, h);
-            const bool was_on = timeline_on;
-            timeline_on = true;
+            // A click shows the timeline; on it, it seeks there; elsewhere it hides it.
+            const bool was_on = timeline_opacity() > 0;
             last_input = Clock::now();
             redraw = true;
-            if (was_on)
-                if (const auto frame = timeline_frame_at(timeline_bar(w, h), e.button.x, e.button.y, last_frame)) seek_to(*frame);
+            const auto frame = timeline_frame_at(timeline_bar(w, h), e.button.x, e.button.y, last_frame);
+            if (was_on && frame) seek_to(*frame);
+            else timeline_on = !was_on;
             return;
         }
         if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return;
