@@ -14,7 +14,7 @@ int checked_start(int status, const HostHooks& hooks, bool started)
 {
     if (hooks.start_frame == 0 || started) return status;
     host_line("the show ended before retrace %lld (--start-at): nothing was written",
-                 static_cast<long long>(hooks.start_frame));
+              static_cast<long long>(hooks.start_frame));
     return status == 0 ? 1 : status;
 }
 

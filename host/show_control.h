@@ -38,8 +38,8 @@ public:
     struct Answer {
         std::optional<std::int64_t> restart_at;  // end this run; run again to this retrace
         bool virtual_step = false;               // run to the next retrace in virtual time
-        bool resumed = false;  // the machine waited (paused): its clock must leave that out
-        bool fast = false;     // run at four times real time
+        bool resumed = false;                    // the machine waited (paused): its clock must leave that out
+        bool fast = false;                       // run at four times real time
     };
     // At retrace `frame`, reached in virtual time or not (`exact`); waits while paused.
     Answer at_retrace(std::int64_t frame, bool exact);

@@ -14,8 +14,8 @@ std::uint32_t palette_crc(const std::uint8_t* dac) { return crc32(std::span(dac,
 // How the first retrace of each part looks, in the order of show_part_names.
 enum class Look { graphics, effect_palette, figure_palette, picture_palette, bare_page, end_palette };
 constexpr std::array<Look, show_part_names.size()> part_looks{
-    Look::graphics,     Look::effect_palette, Look::bare_page, Look::effect_palette,  Look::bare_page,
-    Look::figure_palette, Look::picture_palette, Look::bare_page, Look::bare_page, Look::end_palette,
+    Look::graphics,       Look::effect_palette,  Look::bare_page, Look::effect_palette, Look::bare_page,
+    Look::figure_palette, Look::picture_palette, Look::bare_page, Look::bare_page,      Look::end_palette,
 };
 
 }  // namespace
@@ -38,9 +38,12 @@ std::optional<std::size_t> part_index(std::string_view name)
 
 PartSignatures PartSignatures::of_show()
 {
-    return PartSignatures{palette_crc(background_palette), palette_crc(textures.palette_a), palette_crc(textures.palette_b),
+    return PartSignatures{palette_crc(background_palette),
+                          palette_crc(textures.palette_a),
+                          palette_crc(textures.palette_b),
                           palette_crc(asset_end_palette.data()),
-                          crc32(std::span<const std::uint8_t>(background_picture, 64000)), std::nullopt};
+                          crc32(std::span<const std::uint8_t>(background_picture, 64000)),
+                          std::nullopt};
 }
 
 void PartSignatures::set_picture_palette(const std::uint8_t* palette) { picture_palette = palette_crc(palette); }

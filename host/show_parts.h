@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-inline constexpr std::array<std::string_view, 10> show_part_names{
-    "intro", "prism", "page 1", "landscape", "page 2", "figure", "picture", "page 3", "credits", "end"};
+inline constexpr std::array<std::string_view, 10> show_part_names{"intro",  "prism",   "page 1", "landscape", "page 2",
+                                                                  "figure", "picture", "page 3", "credits",   "end"};
 inline constexpr std::size_t figure_part = 5;  // without the card the show holds before it
 
 // The part named `name` ("page 1" also as "page1" or "page-1"), or nothing.

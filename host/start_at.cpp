@@ -35,7 +35,8 @@ std::optional<double> parse_time(std::string_view text)
     }
     const auto colon = text.find(':');
     std::int64_t minutes = 0;
-    if (colon == std::string_view::npos || !parse_whole(text.substr(0, colon), minutes) || minutes < 0) return std::nullopt;
+    if (colon == std::string_view::npos || !parse_whole(text.substr(0, colon), minutes) || minutes < 0)
+        return std::nullopt;
     const std::string_view rest = text.substr(colon + 1);
     if (rest.size() < 2 || !parse_seconds(rest, seconds) || seconds >= 60) return std::nullopt;
     return static_cast<double>(minutes) * 60 + seconds;
@@ -64,8 +65,8 @@ std::optional<StartRequest> parse_start_at(std::string_view when, std::string& e
 
 std::optional<std::int64_t> start_in_map(const StartRequest& request, const PartMap& map, std::string& note)
 {
-    const bool beyond_hold =
-        !map.with_card && map.hold_frame && (request.part ? *request.part >= figure_part : request.frame > map.hold_frame);
+    const bool beyond_hold = !map.with_card && map.hold_frame &&
+                             (request.part ? *request.part >= figure_part : request.frame > map.hold_frame);
     if (beyond_hold) {
         note = "without the sound card the show holds at the page before the figure from retrace " +
                std::to_string(map.hold_frame) + " until Esc, and goes no further: starting there";

@@ -21,7 +21,8 @@ struct Canvas {
     void blend(int x, int y, std::uint32_t rgb, double amount) const
     {
         if (x < 0 || y < 0 || x >= width || y >= height) return;
-        std::uint32_t& p = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch) + static_cast<std::size_t>(x)];
+        std::uint32_t& p =
+            pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(pitch) + static_cast<std::size_t>(x)];
         const double a = amount * opacity;
         std::uint32_t out = 0;
         for (int shift = 0; shift <= 16; shift += 8) {
@@ -43,7 +44,9 @@ struct Canvas {
                 for (int row = 0; row < glyph_height; ++row) {
                     const std::uint8_t ink = glyph_ink(*g, row);
                     for (int col = 0; col < glyph_width; ++col)
-                        if (ink & (0x40 >> col)) fill(x + col * scale, y + row * scale, x + (col + 1) * scale, y + (row + 1) * scale, rgb, 1);
+                        if (ink & (0x40 >> col))
+                            fill(x + col * scale, y + row * scale, x + (col + 1) * scale, y + (row + 1) * scale, rgb,
+                                 1);
                 }
             x += glyph_width * scale;
         }
@@ -59,7 +62,8 @@ std::string show_time(std::int64_t frame)
 
 int track_x(const TimelineBar& bar, std::int64_t frame, std::int64_t last_frame)
 {
-    const double f = std::clamp(static_cast<double>(frame - 1) / static_cast<double>(std::max<std::int64_t>(1, last_frame - 1)), 0.0, 1.0);
+    const double f = std::clamp(
+        static_cast<double>(frame - 1) / static_cast<double>(std::max<std::int64_t>(1, last_frame - 1)), 0.0, 1.0);
     return bar.track_left + static_cast<int>(f * (bar.track_right - bar.track_left));
 }
 
@@ -88,10 +92,12 @@ void draw_timeline(std::span<std::uint32_t> pixels, int width, int height, int p
     const int s = bar.scale;
     c.fill(0, bar.panel_top, width, height, 0x000000, 0.65);
     // The parts as segments, the one shown brighter; the time before the intro stays dark.
-    const auto current = part_at(std::vector<std::int64_t>(view.part_starts.begin(), view.part_starts.end()), view.frame);
+    const auto current =
+        part_at(std::vector<std::int64_t>(view.part_starts.begin(), view.part_starts.end()), view.frame);
     for (std::size_t i = 0; i < view.part_starts.size(); ++i) {
         const int left = track_x(bar, view.part_starts[i], view.last_frame);
-        const int right = i + 1 < view.part_starts.size() ? track_x(bar, view.part_starts[i + 1], view.last_frame) : bar.track_right;
+        const int right =
+            i + 1 < view.part_starts.size() ? track_x(bar, view.part_starts[i + 1], view.last_frame) : bar.track_right;
         const std::uint32_t colour = current == i ? 0x6FA8DC : (i % 2 ? 0x4A5A6A : 0x5E7080);
         c.fill(left, bar.track_top, right - std::max(1, s / 2), bar.track_bottom, colour, 0.9);
     }
@@ -104,17 +110,21 @@ void draw_timeline(std::span<std::uint32_t> pixels, int width, int height, int p
     left += "  " + show_time(view.frame) + " / " + show_time(view.last_frame);
     if (view.paused) left += "  paused";
     char right[64];
-    std::snprintf(right, sizeof right, "pos %u row %u  %.1f fps", view.song_position, view.song_row, view.presented_fps);
-    const int text_scale = bar.text_scale, y = bar.panel_top + (bar.track_top - 2 * s - bar.panel_top - glyph_height * text_scale) / 2;
+    std::snprintf(right, sizeof right, "pos %u row %u  %.1f fps", view.song_position, view.song_row,
+                  view.presented_fps);
+    const int text_scale = bar.text_scale,
+              y = bar.panel_top + (bar.track_top - 2 * s - bar.panel_top - glyph_height * text_scale) / 2;
     c.text(bar.track_left, y, left, text_scale, 0xFFFFFF);
     const int right_width = static_cast<int>(std::string(right).size()) * glyph_width * text_scale;
     const int left_end = bar.track_left + static_cast<int>(left.size() + 2) * glyph_width * text_scale;
-    if (bar.track_right - right_width >= left_end) c.text(bar.track_right - right_width, y, right, text_scale, 0xDDDDDD);
+    if (bar.track_right - right_width >= left_end)
+        c.text(bar.track_right - right_width, y, right, text_scale, 0xDDDDDD);
 }
 
 std::optional<std::int64_t> timeline_frame_at(const TimelineBar& bar, int x, int y, std::int64_t last_frame)
 {
     if (y < bar.panel_top) return std::nullopt;
-    const double f = std::clamp(static_cast<double>(x - bar.track_left) / std::max(1, bar.track_right - bar.track_left), 0.0, 1.0);
+    const double f =
+        std::clamp(static_cast<double>(x - bar.track_left) / std::max(1, bar.track_right - bar.track_left), 0.0, 1.0);
     return 1 + static_cast<std::int64_t>(f * static_cast<double>(std::max<std::int64_t>(1, last_frame - 1)) + 0.5);
 }

@@ -19,9 +19,9 @@ struct TimelineView {
 
 // Where the bar lies in a window of the given size: text and track scale with it.
 struct TimelineBar {
-    int scale = 1;                     // the track's unit
-    int text_scale = 1;                // pixels per font pixel
-    int panel_top = 0;                 // the panel runs from here to the window's bottom
+    int scale = 1;       // the track's unit
+    int text_scale = 1;  // pixels per font pixel
+    int panel_top = 0;   // the panel runs from here to the window's bottom
     int track_left = 0, track_right = 0, track_top = 0, track_bottom = 0;
 };
 TimelineBar timeline_bar(int width, int height);

@@ -37,8 +37,9 @@ bool VideoWindow::open(int width, int height, bool fullscreen)
         SDL_GetDisplayUsableBounds(0, &usable);
         fitting_window_size(usable.w, usable.h, width, height);
     }
-    window_ = SDL_CreateWindow(title_.empty() ? "vompa" : title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               width, height, SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    window_ =
+        SDL_CreateWindow(title_.empty() ? "vompa" : title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         width, height, SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_) return false;
     set_window_icon(window_);
     show_pointer_as_mode();
@@ -110,8 +111,8 @@ void VideoWindow::present(const std::uint8_t* pixels, const std::uint8_t* dac, c
         const int pitch = picture_->pitch / 4;
         scaler_.scale(source_, base + static_cast<std::ptrdiff_t>(target.y) * pitch + target.x, pitch);
         if (overlay)
-            overlay(std::span(base, static_cast<std::size_t>(pitch) * static_cast<std::size_t>(picture_->h)), picture_->w,
-                    picture_->h, pitch);
+            overlay(std::span(base, static_cast<std::size_t>(pitch) * static_cast<std::size_t>(picture_->h)),
+                    picture_->w, picture_->h, pitch);
         SDL_BlitSurface(picture_, nullptr, surface, nullptr);
     }
     SDL_UpdateWindowSurface(window_);

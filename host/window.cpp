@@ -73,7 +73,7 @@ struct Mailbox {
     std::array<std::uint8_t, 768> shown_dac{};
     bool frame_ready = false;
     bool mode_13h_seen = false;
-    std::vector<std::uint8_t> keys;  // set-1 codes waiting for the emulated keyboard
+    std::vector<std::uint8_t> keys;    // set-1 codes waiting for the emulated keyboard
     std::atomic<int> stop_status{-1};  // >= 0: end the run at the next retrace
     std::atomic<bool> show_finished{false};
     bool shut_down = false;  // the show returned to DOS (not stopped by the host)
@@ -213,7 +213,8 @@ private:
         // Fast: the wall clock jumps three quarters of a frame at every retrace, so a frame
         // takes a quarter of its time; what the machine lagged it by stays.
         if (answer.fast) pc::set_wall_clock(std::max(pc::machine().now, pc::wall_now()) + pc::ticks_per_frame * 3 / 4);
-        else if (answer.resumed || pc::machine().mode == pc::TimeMode::virtual_time) pc::set_wall_clock(pc::machine().now);
+        else if (answer.resumed || pc::machine().mode == pc::TimeMode::virtual_time)
+            pc::set_wall_clock(pc::machine().now);
     }
 
     const HostOptions& options_;
@@ -353,7 +354,7 @@ struct WindowSide {
             fast_since = Clock::now();
         } else if (options.stats) {
             host_line("fast from retrace %lld to %lld in %.3f s", static_cast<long long>(fast_from),
-                         static_cast<long long>(frame), std::chrono::duration<double>(Clock::now() - fast_since).count());
+                      static_cast<long long>(frame), std::chrono::duration<double>(Clock::now() - fast_since).count());
         }
     }
 
@@ -433,12 +434,24 @@ struct WindowSide {
     static bool is_host_key(SDL_Keycode key)
     {
         switch (key) {
-        case SDLK_LEFT: case SDLK_RIGHT: case SDLK_PAGEUP: case SDLK_PAGEDOWN: case SDLK_HOME: case SDLK_PAUSE:
-        case SDLK_p: case SDLK_PERIOD: case SDLK_COMMA: case SDLK_o: case SDLK_m: case SDLK_PLUS: case SDLK_EQUALS:
-        case SDLK_KP_PLUS: case SDLK_MINUS: case SDLK_KP_MINUS: case SDLK_F11:
-            return true;
-        default:
-            return false;
+        case SDLK_LEFT:
+        case SDLK_RIGHT:
+        case SDLK_PAGEUP:
+        case SDLK_PAGEDOWN:
+        case SDLK_HOME:
+        case SDLK_PAUSE:
+        case SDLK_p:
+        case SDLK_PERIOD:
+        case SDLK_COMMA:
+        case SDLK_o:
+        case SDLK_m:
+        case SDLK_PLUS:
+        case SDLK_EQUALS:
+        case SDLK_KP_PLUS:
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+        case SDLK_F11: return true;
+        default: return false;
         }
     }
 
@@ -475,8 +488,11 @@ struct WindowSide {
             volume_changed = Clock::now();
             volume_shown = true;
             break;
-        case SDLK_PLUS: case SDLK_EQUALS: case SDLK_KP_PLUS: change_volume(10); break;
-        case SDLK_MINUS: case SDLK_KP_MINUS: change_volume(-10); break;
+        case SDLK_PLUS:
+        case SDLK_EQUALS:
+        case SDLK_KP_PLUS: change_volume(10); break;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS: change_volume(-10); break;
         default: return false;
         }
         redraw = true;
@@ -492,7 +508,8 @@ struct WindowSide {
             std::lock_guard guard(box.lock);
             frame = box.frame;
         }
-        if (const auto part = part_at(part_starts, frame)) t += std::string(" - ") + std::string(show_part_names[*part]);
+        if (const auto part = part_at(part_starts, frame))
+            t += std::string(" - ") + std::string(show_part_names[*part]);
         if (control.seeking()) t += " - seeking";
         if (control.paused()) t += " - paused";
         if (control.fast()) t += " - fast";
@@ -543,9 +560,8 @@ int run_window(const HostOptions& options)
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* requested = std::getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy") && !(requested && driver == requested)) {
-        std::fprintf(stderr,
-                     "vompa: cannot open a window: no display was found (is DISPLAY or WAYLAND_DISPLAY set?)\n"
-                     "Without a display, run it with --headless.\n");
+        std::fprintf(stderr, "vompa: cannot open a window: no display was found (is DISPLAY or WAYLAND_DISPLAY set?)\n"
+                             "Without a display, run it with --headless.\n");
         return 1;
     }
     install_interrupt_signal();
@@ -652,9 +668,11 @@ int run_window(const HostOptions& options)
                 side.frames_since_event = -1;
                 if (options.stats && side.lags) {
                     char before[48] = "";
-                    if (side.lag_before) std::snprintf(before, sizeof before, " (before it: %.1f ms)", *side.lag_before * 1000);
-                    host_line("after the %s, up to retrace %lld the sound lags the picture by %.1f ms%s", side.event.c_str(),
-                              static_cast<long long>(frame), side.lag_sum / side.lags * 1000, before);
+                    if (side.lag_before)
+                        std::snprintf(before, sizeof before, " (before it: %.1f ms)", *side.lag_before * 1000);
+                    host_line("after the %s, up to retrace %lld the sound lags the picture by %.1f ms%s",
+                              side.event.c_str(), static_cast<long long>(frame), side.lag_sum / side.lags * 1000,
+                              before);
                 }
             }
         }
@@ -668,7 +686,7 @@ int run_window(const HostOptions& options)
     if (options.stats && side.presented > 1) {
         const double seconds = std::chrono::duration<double>(side.last_present - side.first_present).count();
         host_line("presented %lld frames in %.3f s (%.3f per second)", side.presented, seconds,
-                     static_cast<double>(side.presented - 1) / seconds);
+                  static_cast<double>(side.presented - 1) / seconds);
     }
     if (options.stats) host_line("%s", box.shut_down ? "the show shut down" : "stopped at once");
     return box.status;

@@ -29,9 +29,9 @@ void WindowAudio::open()
     const char* name = device_name_.empty() ? nullptr : device_name_.c_str();
     device_ = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
     if (!device_) {
-        host_line("cannot open the audio device%s%s%s (%s); the show goes on without sound%s",
-                     name ? " \"" : "", name ? name : "", name ? "\"" : "", SDL_GetError(),
-                     name ? " (vompa --list-audio-devices lists them)" : "");
+        host_line("cannot open the audio device%s%s%s (%s); the show goes on without sound%s", name ? " \"" : "",
+                  name ? name : "", name ? "\"" : "", SDL_GetError(),
+                  name ? " (vompa --list-audio-devices lists them)" : "");
         return;
     }
     device_buffer_frames_ = have.samples;
@@ -58,7 +58,8 @@ void WindowAudio::play(std::span<const std::int16_t> samples)
     std::span<const std::int16_t> chunk = samples;
     if (volume != 100) {
         scaled_.resize(samples.size());
-        for (std::size_t i = 0; i < samples.size(); ++i) scaled_[i] = static_cast<std::int16_t>(samples[i] * volume / 100);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            scaled_[i] = static_cast<std::int16_t>(samples[i] * volume / 100);
         chunk = scaled_;
     }
     const PacedAudio paced = pacer_->pace(chunk, SDL_GetQueuedAudioSize(device_) / bytes_per_frame);
@@ -89,7 +90,8 @@ std::optional<double> WindowAudio::lag_seconds() const
 {
     if (!device_ || card_frames_ == 0) return std::nullopt;
     // The queue and the buffer the device is playing from (half full on average).
-    const double queued = static_cast<double>(SDL_GetQueuedAudioSize(device_) / bytes_per_frame) + device_buffer_frames_ / 2.0;
+    const double queued =
+        static_cast<double>(SDL_GetQueuedAudioSize(device_) / bytes_per_frame) + device_buffer_frames_ / 2.0;
     return queued / rate_;
 }
 

@@ -1,4 +1,4 @@
-// The window's icon, drawn from the show's own logo.
+// The window's icon: the program's own, made by the asset generator.
 #pragma once
 
 #include <SDL.h>

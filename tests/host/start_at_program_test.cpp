@@ -65,8 +65,9 @@ TEST(StartAtProgram, ARecordingFromAMomentIsTheTailOfAWholeOne)
     ASSERT_EQ(run(dir, "--headless --max-frames 1200 --start-at f1000 --record tail.mkv", out), 3);
     for (const char* name : {"whole", "tail"}) {
         const std::string n = name;
-        ASSERT_EQ(run_command("cd " + dir + " && ffmpeg -v error -i " + n + ".mkv -map 0:v -f framemd5 - | grep -v '^#' | cut -d, -f6 > " +
-                                  n + ".md5 && ffmpeg -v error -i " + n + ".mkv -map 0:a -f s16le " + n + ".raw",
+        ASSERT_EQ(run_command("cd " + dir + " && ffmpeg -v error -i " + n +
+                                  ".mkv -map 0:v -f framemd5 - | grep -v '^#' | cut -d, -f6 > " + n +
+                                  ".md5 && ffmpeg -v error -i " + n + ".mkv -map 0:a -f s16le " + n + ".raw",
                               out),
                   0);
     }

@@ -35,9 +35,10 @@ std::string drive(const std::string& dir, const std::string& arguments, const st
     // Displays from a random number on, and again when two tests took the same one at once.
     std::string out;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        status = run_real_time_command("cd " + dir + " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=device.raw "
-                                           "xvfb-run -a -n $((100 + $$ % 800)) -s '-screen 0 " + screen +
-                                           "x24' sh drive.sh >/dev/null 2>xvfb.txt",
+        status = run_real_time_command("cd " + dir +
+                                           " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=device.raw "
+                                           "xvfb-run -a -n $((100 + $$ % 800)) -s '-screen 0 " +
+                                           screen + "x24' sh drive.sh >/dev/null 2>xvfb.txt",
                                        out, false);
         if (read_file(dir + "/xvfb.txt").find("Xvfb failed to start") == std::string::npos) break;
     }
@@ -68,17 +69,19 @@ TEST(WindowControl, SeeksAndPausesKeepPictureAndSoundInStep)
     if (!have_tools()) GTEST_SKIP() << "needs xvfb-run, xdotool, ffmpeg and python3";
     const std::string dir = make_show_folder();
     int status = -1;
-    const std::string err = drive(dir, "",
-                                  "for k in Right Right Left shift+Right Next Prior; do xdotool key $k; sleep 0.5; done\n"
-                                  "xdotool key p; sleep 0.5; xdotool key p; sleep 0.5\n"
-                                  "xdotool keydown Tab; sleep 1; xdotool keyup Tab; sleep 0.3\n"
-                                  "xdotool key Escape",
-                                  status);
+    const std::string err =
+        drive(dir, "",
+              "for k in Right Right Left shift+Right Next Prior; do xdotool key $k; sleep 0.5; done\n"
+              "xdotool key p; sleep 0.5; xdotool key p; sleep 0.5\n"
+              "xdotool keydown Tab; sleep 1; xdotool keyup Tab; sleep 0.3\n"
+              "xdotool key Escape",
+              status);
     EXPECT_EQ(status, 0) << err;
 
     // Every seek: the picture stands still for the seek's own time, and a frame or two
     // around it (the last frame before the key, the first one after).
-    const auto seeks = all_matches(err, std::regex(R"(seek to retrace (\d+) took ([0-9.]+) s; the picture stood still for ([0-9.]+) s)"));
+    const auto seeks = all_matches(
+        err, std::regex(R"(seek to retrace (\d+) took ([0-9.]+) s; the picture stood still for ([0-9.]+) s)"));
     ASSERT_EQ(seeks.size(), 6u) << err;
     std::vector<long long> targets;
     for (const std::smatch& m : seeks) {
@@ -99,7 +102,10 @@ TEST(WindowControl, SeeksAndPausesKeepPictureAndSoundInStep)
 
     // The sound heard lags the picture as far after every seek and pause as just before it
     // (the depth of the device's queue, which a loaded machine changes slowly).
-    const auto lags = all_matches(err, std::regex(R"(after the (\w+), up to retrace \d+ the sound lags the picture by ([0-9.]+) ms \(before it: ([0-9.]+) ms\))"));
+    const auto lags = all_matches(
+        err,
+        std::regex(
+            R"(after the (\w+), up to retrace \d+ the sound lags the picture by ([0-9.]+) ms \(before it: ([0-9.]+) ms\))"));
     ASSERT_GE(lags.size(), 7u) << err;
     for (const std::smatch& m : lags) EXPECT_NEAR(std::stod(m[2]), std::stod(m[3]), 1000 * frame_seconds) << m[0];
 
@@ -120,9 +126,13 @@ TEST(WindowControl, PausedStepsAreExactAndTheTimelineStaysOutOfScreenshots)
     const std::string err = drive(dir, "",
                                   "xdotool key p; sleep 0.4\n"
                                   "for k in period period period comma; do xdotool key $k; sleep 0.4; done\n"
-                                  "xdotool key F12; sleep 0.3; " + grab + "plain.png\n"
-                                  "xdotool key o; sleep 0.3; xdotool key F12; sleep 0.3; " + grab + "timeline.png\n"
-                                  "xdotool key Escape",
+                                  "xdotool key F12; sleep 0.3; " +
+                                      grab +
+                                      "plain.png\n"
+                                      "xdotool key o; sleep 0.3; xdotool key F12; sleep 0.3; " +
+                                      grab +
+                                      "timeline.png\n"
+                                      "xdotool key Escape",
                                   status);
     EXPECT_EQ(status, 0) << err;
     const auto paused = all_matches(err, std::regex(R"(paused at retrace (\d+))"));
@@ -135,8 +145,8 @@ TEST(WindowControl, PausedStepsAreExactAndTheTimelineStaysOutOfScreenshots)
     // What the window shows paused is what a headless run shows at that retrace, and F12
     // saves it with or without the timeline over it.
     std::string out;
-    run_command("cd " + dir + " && ULTRASND=240,1,1,5 " VOMPA_BINARY " --headless --max-frames " + std::to_string(shown) +
-                    " --screenshot " + std::to_string(shown) + ":headless.png >/dev/null 2>&1",
+    run_command("cd " + dir + " && ULTRASND=240,1,1,5 " VOMPA_BINARY " --headless --max-frames " +
+                    std::to_string(shown) + " --screenshot " + std::to_string(shown) + ":headless.png >/dev/null 2>&1",
                 out);
     RgbPicture headless, plain_f12, timeline_f12;
     ASSERT_TRUE(read_png(dir + "/headless.png", headless));
@@ -196,8 +206,8 @@ TEST(WindowControl, TheWindowFitsTheDesktopCentredOrTakesTheAskedSize)
         const std::string dir = make_show_folder();
         int status = -1;
         drive(dir, c.arguments,
-              "xdotool getwindowgeometry $W > geometry.txt; xdotool getwindowname $W > title.txt; xdotool key Escape", status,
-              c.screen);
+              "xdotool getwindowgeometry $W > geometry.txt; xdotool getwindowname $W > title.txt; xdotool key Escape",
+              status, c.screen);
         EXPECT_EQ(status, 0) << c.arguments;
         EXPECT_NE(read_file(dir + "/geometry.txt").find(c.geometry), std::string::npos)
             << c.screen << " " << c.arguments << ": " << read_file(dir + "/geometry.txt");

@@ -136,7 +136,8 @@ TEST(Timeline, IsDrawnOnlyOverTheBottomOfTheWindowAndFadesOut)
             }
         EXPECT_EQ(changed_above, 0u) << opacity;
         EXPECT_EQ(changed_beyond_width, 0u) << opacity;
-        if (opacity > 0) EXPECT_EQ(changed_on, static_cast<std::size_t>(w) * (h - bar.panel_top)) << "the panel darkens";
+        if (opacity > 0)
+            EXPECT_EQ(changed_on, static_cast<std::size_t>(w) * (h - bar.panel_top)) << "the panel darkens";
         else EXPECT_EQ(changed_on, 0u) << "faded out";
     }
 }
@@ -146,8 +147,8 @@ TEST(WindowSize, TheLargestWholeMultipleOf320By240ThatFitsWithItsDecorations)
     struct Case {
         int usable_w, usable_h, w, h;
     } const cases[] = {
-        {1280, 1024, 960, 720}, {800, 600, 640, 480}, {1366, 768, 640, 480}, {1366, 740, 640, 480},
-        {1920, 1080, 1280, 960}, {2560, 1440, 1600, 1200}, {640, 400, 320, 240}, {300, 200, 320, 240},
+        {1280, 1024, 960, 720},  {800, 600, 640, 480},     {1366, 768, 640, 480}, {1366, 740, 640, 480},
+        {1920, 1080, 1280, 960}, {2560, 1440, 1600, 1200}, {640, 400, 320, 240},  {300, 200, 320, 240},
     };
     for (const Case& c : cases) {
         int w = 0, h = 0;

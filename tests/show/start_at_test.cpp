@@ -65,7 +65,8 @@ TailRun run_from(const char* when, const char* card)
 {
     // The show reads its files in the current folder.
     const TemporaryFolder folder;
-    for (const char* name : {"vompa.mod", "chin"}) folder.write(name, read_file(std::string(VOMPA_SOURCE_DIR) + "/data/" + name));
+    for (const char* name : {"vompa.mod", "chin"})
+        folder.write(name, read_file(std::string(VOMPA_SOURCE_DIR) + "/data/" + name));
     const ScopedVariable setting("ULTRASND", card);
     auto console = pc::set_console_output([](std::string_view) {});
     HostOptions options;
@@ -89,7 +90,8 @@ TailRun run_from(const char* when, const char* card)
 std::uint64_t whole_run_sound_before(std::int64_t frame)
 {
     const TemporaryFolder folder;
-    for (const char* name : {"vompa.mod", "chin"}) folder.write(name, read_file(std::string(VOMPA_SOURCE_DIR) + "/data/" + name));
+    for (const char* name : {"vompa.mod", "chin"})
+        folder.write(name, read_file(std::string(VOMPA_SOURCE_DIR) + "/data/" + name));
     const ScopedVariable setting("ULTRASND", "240,1,1,5");
     auto console = pc::set_console_output([](std::string_view) {});
     HostOptions options;
@@ -118,7 +120,8 @@ TEST_P(StartAt, TraceAndSoundAreTheTailOfTheWholeShow)
     ASSERT_TRUE(read_gzip_file(golden + "with_card_trace.txt.gz", stored_trace));
     const std::string tail = lines_from(stored_trace, run.start);
     ASSERT_FALSE(tail.empty());
-    EXPECT_TRUE(run.trace == tail) << "the trace from retrace " << run.start << " on differs from the stored one (first line "
+    EXPECT_TRUE(run.trace == tail) << "the trace from retrace " << run.start
+                                   << " on differs from the stored one (first line "
                                    << run.trace.substr(0, run.trace.find('\n')) << ")";
 
     // The tail's sound begins with the sample of that moment: as many frames before the
@@ -140,11 +143,12 @@ TEST_P(StartAt, TraceAndSoundAreTheTailOfTheWholeShow)
 // Every part, and three moments inside parts: in the intro's dissolve, in the figure, in
 // the end scene.
 INSTANTIATE_TEST_SUITE_P(EveryPartAndThreeMoments, StartAt,
-                         testing::Values("intro", "prism", "page 1", "landscape", "page 2", "figure", "picture", "page 3",
-                                         "credits", "end", "0:07.25", "f4242", "128.5s"),
+                         testing::Values("intro", "prism", "page 1", "landscape", "page 2", "figure", "picture",
+                                         "page 3", "credits", "end", "0:07.25", "f4242", "128.5s"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name;
-                             for (const char c : std::string(info.param)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             for (const char c : std::string(info.param))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
 
@@ -163,7 +167,8 @@ TEST(StartAtWithoutTheCard, AMomentAfterTheHoldStartsAtTheHold)
     ASSERT_LT(picture.start, static_cast<std::int64_t>(lines.size()));
     const auto at = static_cast<std::size_t>(picture.start - 1);
     EXPECT_NE(lines[at - 1].pixels, lines[at].pixels);
-    for (std::size_t i = at; i < lines.size(); ++i) ASSERT_EQ(lines[i].pixels, lines[at].pixels) << "retrace " << lines[i].frame;
+    for (std::size_t i = at; i < lines.size(); ++i)
+        ASSERT_EQ(lines[i].pixels, lines[at].pixels) << "retrace " << lines[i].frame;
     // Before the hold a moment is reached as asked.
     EXPECT_EQ(run_from("f2000", nullptr).start, 2000);
 }
