@@ -10,7 +10,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -21,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/audio_pacer.h"
 #include "host/recorder_screenshot.h"
 #include "host/scancodes.h"
 #include "host/sharp_scaler.h"
@@ -33,13 +33,6 @@ constexpr int screen_width = 320, screen_height = 200;
 constexpr int esc_make = 0x01;
 // Audio: keep about 40 ms queued; a stall that drains the queue refills it to that depth.
 constexpr double queue_target_seconds = 0.040;
-// The sound device's clock is not the machine's: each chunk is stretched or squeezed (by
-// linear interpolation, at most 6%) toward the target depth, so that the queue neither
-// drains into gaps nor grows. The depth is smoothed first: it jumps by a device buffer
-// whenever the device takes one, and the correction must not warble.
-constexpr double depth_smoothing = 1.0 / 32;
-constexpr double depth_correction = 1.0 / 32;  // frames of stretch per frame of depth error
-constexpr double max_stretch = 0.06;
 
 struct Window {
     SDL_Window* window = nullptr;
@@ -143,68 +136,31 @@ struct Window {
             std::fprintf(stderr, "vompa: no audio device (%s); the show goes on without sound\n", SDL_GetError());
             return;
         }
+        pacer = AudioPacer(static_cast<std::uint32_t>(queue_target_seconds * audio_rate));
         SDL_PauseAudioDevice(audio, 0);
     }
 
     void queue_audio(std::span<const std::int16_t> samples)
     {
         if (!audio || samples.size() < 2) return;
-        const auto target = static_cast<std::uint32_t>(queue_target_seconds * audio_rate);  // frames
-        std::uint32_t queued = SDL_GetQueuedAudioSize(audio) / 4;
-        if (queued == 0) {
-            // Drained (start-up or a stall): prime it back to its depth with silence rather
-            // than letting every push underrun again.
+        switch (pacer.check(SDL_GetQueuedAudioSize(audio) / 4)) {
+        case AudioPacer::Refill::prime: {
             static const std::array<std::int16_t, 4096> silence{};
-            for (std::uint32_t fill = target; fill > 0;) {
+            for (std::uint32_t fill = pacer.target_frames(); fill > 0;) {
                 const std::uint32_t n = std::min<std::uint32_t>(fill, silence.size() / 2);
                 SDL_QueueAudio(audio, silence.data(), n * 4);
                 fill -= n;
             }
-            queued = target;
-            smoothed_depth_error = 0;
-        } else if (queued > 4 * target) {
-            SDL_ClearQueuedAudio(audio);  // far behind the picture: catch up
-            queued = 0;
+            break;
         }
-        const double error = static_cast<double>(queued) - target;
-        smoothed_depth_error += (error - smoothed_depth_error) * depth_smoothing;
-        const double frames = static_cast<double>(samples.size() / 2);
-        const double wanted = std::clamp(frames - smoothed_depth_error * depth_correction + frame_carry,
-                                         frames * (1 - max_stretch), frames * (1 + max_stretch));
-        const auto out_frames = std::max<std::size_t>(1, static_cast<std::size_t>(wanted));
-        frame_carry = wanted - static_cast<double>(out_frames);
-        stretch(samples, out_frames);
+        case AudioPacer::Refill::drop: SDL_ClearQueuedAudio(audio); break;
+        case AudioPacer::Refill::none: break;
+        }
+        const std::span<const std::int16_t> paced = pacer.pace(samples);
         SDL_QueueAudio(audio, paced.data(), static_cast<std::uint32_t>(paced.size() * sizeof(std::int16_t)));
     }
 
-    // Resamples interleaved stereo to `out_frames` frames, first and last frames kept.
-    void stretch(std::span<const std::int16_t> in, std::size_t out_frames)
-    {
-        const std::size_t in_frames = in.size() / 2;
-        paced.resize(out_frames * 2);
-        if (out_frames == in_frames || out_frames == 1 || in_frames == 1) {
-            for (std::size_t j = 0; j < out_frames; ++j) {
-                const std::size_t i = std::min(j, in_frames - 1);
-                paced[2 * j] = in[2 * i];
-                paced[2 * j + 1] = in[2 * i + 1];
-            }
-            return;
-        }
-        const double step = static_cast<double>(in_frames - 1) / static_cast<double>(out_frames - 1);
-        for (std::size_t j = 0; j < out_frames; ++j) {
-            const double x = static_cast<double>(j) * step;
-            const std::size_t i = std::min(static_cast<std::size_t>(x), in_frames - 2);
-            const double f = x - static_cast<double>(i);
-            for (std::size_t c = 0; c < 2; ++c) {
-                const double a = in[2 * i + c], b = in[2 * (i + 1) + c];
-                paced[2 * j + c] = static_cast<std::int16_t>(std::lround(a + (b - a) * f));
-            }
-        }
-    }
-
-    double smoothed_depth_error = 0;
-    double frame_carry = 0;
-    std::vector<std::int16_t> paced;
+    AudioPacer pacer{0};
 };
 
 // What the machine's thread and the window's thread hand each other.

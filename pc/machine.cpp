@@ -27,6 +27,17 @@ std::int64_t steady_ns()
         .count();
 }
 
+// Sleep to just short of the deadline, then spin onto it.
+void sleep_until(std::int64_t deadline)
+{
+    if (deadline - steady_ns() > real_time_spin_ns)
+        std::this_thread::sleep_until(
+            std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadline - real_time_spin_ns)));
+    while (steady_ns() < deadline) {}
+}
+
+RealTimeWait real_time_wait = sleep_until;
+
 void tap(std::uint16_t port, std::uint16_t value, bool write, bool word)
 {
     Machine& m = the_machine;
@@ -116,6 +127,8 @@ void machine_reset(TimeMode mode)
 
 void raise_irq(int line) { the_machine.pic.raise(line); }
 
+void set_real_time_wait(RealTimeWait wait) { real_time_wait = wait ? wait : sleep_until; }
+
 Time wall_now()
 {
     const std::int64_t ns = steady_ns() - the_machine.wall_origin_ns;
@@ -165,16 +178,12 @@ void idle_until_next_event()
     something_happened();
     if (target == never) return;
     if (m.mode == TimeMode::real_time) {
-        // Sleep to just short of the event, then spin onto it. A sleep that overshoots
-        // costs no accuracy (the machine runs exactly to the event and the emulated clock
-        // lags a little, paid back at the next wait), only a little latency.
+        // A wait that overshoots costs no accuracy (the machine runs exactly to the event
+        // and the emulated clock lags a little, paid back at the next wait), only a little
+        // latency.
         const auto wake_ns = static_cast<std::int64_t>(
             (static_cast<__int128>(target) * 1'000'000'000 + master_hz - 1) / master_hz);
-        const std::int64_t deadline = m.wall_origin_ns + wake_ns;
-        if (deadline - steady_ns() > real_time_spin_ns)
-            std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
-                std::chrono::nanoseconds(deadline - real_time_spin_ns)));
-        while (steady_ns() < deadline) {}
+        real_time_wait(m.wall_origin_ns + wake_ns);
         // Waking at the event's wall time pays back whatever the emulated clock lagged.
         m.real_time_debt = std::max<Time>(0, wall_now() - target);
     }

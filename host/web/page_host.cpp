@@ -1,0 +1,137 @@
+// The browser page's host. The machine runs in real time on the page's main thread; each
+// idle wait of the show returns control to the page (through Asyncify) until the page's
+// timer for the wait's deadline wakes it, so the show's code stays as it is. At every
+// retrace the screen goes to the page as RGBA and the card's output, paced to the page's
+// audio clock, to its audio worklet; the page picks the picture to show at each display
+// frame (page/page.js). The page's keys arrive as set-1 scan codes.
+#include "host/web/page_host.h"
+
+#include <emscripten.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "host/audio_pacer.h"
+#include "host/session.h"
+#include "pc/firmware/firmware.h"
+#include "pc/gf1.h"
+#include "pc/machine.h"
+
+namespace {
+
+// The worklet's queue, kept deeper than the window's: the page's timers are late by a few
+// milliseconds now and then, and the picture is delayed to match whatever the depth is.
+constexpr double queue_target_seconds = 0.050;
+
+// The page's side, in page/page.js (Module.vompaPage).
+EM_JS(int, page_present, (), { return Module.vompaPage ? 1 : 0; });
+EM_JS(void, page_wait_until, (double deadline_ms), {
+    return Asyncify.handleSleep(function(wake_up) { Module.vompaPage.waitUntil(deadline_ms, wake_up); });
+});
+EM_JS(void, page_frame, (double retrace, int mode, const std::uint32_t* rgba), {
+    Module.vompaPage.frame(retrace, mode, HEAPU8.subarray(rgba, rgba + 320 * 200 * 4));
+});
+EM_JS(void, page_console, (const char* text, int length), {
+    Module.vompaPage.console(UTF8ToString(text, length));
+});
+EM_JS(double, page_audio_open, (double card_rate), { return Module.vompaPage.audioOpen(card_rate); });
+EM_JS(double, page_audio_queued, (), { return Module.vompaPage.audioQueued(); });
+EM_JS(void, page_audio_refill, (int prime_frames), { Module.vompaPage.audioRefill(prime_frames); });
+EM_JS(void, page_audio_push, (const std::int16_t* samples, int frames), {
+    Module.vompaPage.audioPush(HEAP16.subarray(samples >> 1, (samples >> 1) + frames * 2));
+});
+
+std::int64_t steady_ns()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The machine's idle wait: back to the page until the deadline has passed.
+void wait_in_page(std::int64_t deadline_ns)
+{
+    while (steady_ns() < deadline_ns) page_wait_until(static_cast<double>(deadline_ns) / 1e6);
+}
+
+std::array<std::uint32_t, 320 * 200> rgba;
+std::optional<AudioPacer> pacer;
+bool audio_tried = false;
+int stop_status = -1;
+
+void send_frame(std::int64_t retrace)
+{
+    const pc::Vga& vga = pc::machine().vga;
+    std::array<std::uint32_t, 256> colours;
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i] = 0xFF000000u | pc::dac_to_8bit(vga.dac[i * 3]) |
+                     static_cast<std::uint32_t>(pc::dac_to_8bit(vga.dac[i * 3 + 1])) << 8 |
+                     static_cast<std::uint32_t>(pc::dac_to_8bit(vga.dac[i * 3 + 2])) << 16;
+    for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = colours[vga.vram[i]];
+    page_frame(static_cast<double>(retrace), vga.mode, rgba.data());
+}
+
+void send_audio(std::span<const std::int16_t> samples)
+{
+    if (!audio_tried) {
+        audio_tried = true;
+        const double card_rate = static_cast<double>(pc::gf1_rate_numerator()) / pc::gf1_rate_denominator();
+        const double device_rate = page_audio_open(card_rate);
+        if (device_rate > 0)
+            pacer.emplace(static_cast<std::uint32_t>(queue_target_seconds * device_rate), device_rate / card_rate);
+    }
+    if (!pacer || samples.size() < 2) return;
+    switch (pacer->check(static_cast<std::uint32_t>(page_audio_queued()))) {
+    case AudioPacer::Refill::prime: page_audio_refill(static_cast<int>(pacer->target_frames())); break;
+    case AudioPacer::Refill::drop: page_audio_refill(0); break;
+    case AudioPacer::Refill::none: break;
+    }
+    const std::span<const std::int16_t> paced = pacer->pace(samples);
+    page_audio_push(paced.data(), static_cast<int>(paced.size() / 2));
+}
+
+}  // namespace
+
+// Called by the page between two of the machine's runs.
+extern "C" {
+
+// A key pressed (a make code) or released (the code with bit 7 set).
+EMSCRIPTEN_KEEPALIVE void vompa_key(int scan_code)
+{
+    pc::queue_key(pc::machine().now, static_cast<std::uint8_t>(scan_code));
+}
+
+// Ends the run at the next retrace with this status.
+EMSCRIPTEN_KEEPALIVE void vompa_stop(int status) { stop_status = status; }
+
+// After a pause: the wall clock moved on without the machine; move its origin with it.
+EMSCRIPTEN_KEEPALIVE void vompa_paused_for(double milliseconds)
+{
+    pc::machine().wall_origin_ns += static_cast<std::int64_t>(milliseconds * 1e6);
+}
+
+}  // extern "C"
+
+int run_page(const HostOptions& options)
+{
+    if (!page_present()) {
+        std::fprintf(stderr, "vompa: without --headless this build runs only in its web page\n");
+        return 2;
+    }
+    pc::set_console_output([](std::string_view text) { page_console(text.data(), static_cast<int>(text.size())); });
+    pc::set_real_time_wait(wait_in_page);
+    HostHooks hooks;
+    hooks.on_retrace = [](std::int64_t retrace) {
+        send_frame(retrace);
+        if (stop_status >= 0) throw HostStop{stop_status};
+    };
+    hooks.on_audio = send_audio;
+    const int status = run_session(options, pc::TimeMode::real_time, hooks);
+    pc::set_real_time_wait(nullptr);
+    return status;
+}

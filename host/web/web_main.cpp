@@ -1,0 +1,34 @@
+// The program in WebAssembly. In a browser page it runs the show in real time in the page
+// (page_host.cpp); under Node, with --headless, it runs it in virtual time exactly as the
+// native headless host does (trace, screenshots, WAV), so the two can be compared.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "host/options.h"
+#include "host/session.h"
+#include "host/web/page_host.h"
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    const auto options = parse_host_options(argc, argv, error);
+    int status = 0;
+    if (!options) {
+        std::fprintf(stderr, "vompa: %s\n%s", error.c_str(), host_usage());
+        status = 2;
+    } else if (options->help) {
+        std::fputs(host_usage(), stdout);
+    } else if (!options->record_path.empty()) {
+        std::fprintf(stderr, "vompa: --record is not available in the WebAssembly build\n");
+        status = 2;
+    } else if (options->headless) {
+        HostHooks hooks;
+        status = run_session(*options, pc::TimeMode::virtual_time, hooks);
+    } else {
+        status = run_page(*options);
+    }
+    // The page's run returns to the browser at every wait, so main's own return would
+    // come too late to carry the status: leave through exit, as the other hosts' callers do.
+    std::exit(status);
+}
