@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config make libsdl2-dev libgtest-dev libbenchmark-dev
-          xvfb xauth ffmpeg)
+          xvfb xauth ffmpeg emscripten chromium)
 
 missing=()
 for p in "${packages[@]}"; do
