@@ -7,6 +7,8 @@
 
 std::uint8_t* blend_table = nullptr;
 
+void reset_blend_table_state() { blend_table = nullptr; }
+
 void build_blend_table()
 {
     clear_colour_cache();

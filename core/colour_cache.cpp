@@ -59,6 +59,12 @@ void init_colour_cache()
     for (int d = -64; d < 64; ++d) difference_squares[static_cast<std::size_t>(d + 64)] = d * d;
 }
 
+void reset_colour_cache_state()
+{
+    heads = nullptr;
+    difference_squares = {};
+}
+
 void clear_colour_cache() { std::memset(heads, 0, head_block_size); }
 
 std::uint8_t search_nearest_colour(const std::uint8_t* wanted_rgb, const std::uint8_t* palette, int count)

@@ -2,6 +2,8 @@
 
 std::array<std::int32_t, 5120> sine_table{};
 
+void reset_sine_table_state() { sine_table = {}; }
+
 namespace {
 
 // 2.30 fixed point: 1.0 is 2^30.

@@ -8,6 +8,8 @@
 extern std::array<std::int32_t, 5120> sine_table;
 
 void build_sine_table();
+// Back to the program's start: the sine table empty.
+void reset_sine_table_state();
 std::int32_t taylor_term(int n, std::int32_t x);
 std::int32_t mul_sin(std::int32_t value, std::uint32_t angle);
 std::uint32_t isqrt(std::uint32_t n);

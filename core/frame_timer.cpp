@@ -37,6 +37,15 @@ InterruptShared<std::uint32_t> frame_count{0};
 InterruptShared<std::uint8_t> escape_pressed{0};
 std::uint16_t timer_period = 0;
 
+void reset_frame_timer_state()
+{
+    frame_ticks.store(0);
+    frame_count.store(0);
+    escape_pressed.store(0);
+    timer_period = 0;
+    saved_timer_vector = RealModeVector{};
+}
+
 void calibrate_frame_timer()
 {
     disable_interrupts();

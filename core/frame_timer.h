@@ -11,6 +11,8 @@ extern InterruptShared<std::uint8_t> escape_pressed;  // 1 once Esc was pressed 
 extern std::uint16_t timer_period;                  // PIT ticks loaded once per frame
 constexpr std::uint16_t retrace_margin = 192;
 
+// Back to the program's start: counters and Esc flag clear, no period, no saved vector.
+void reset_frame_timer_state();
 void calibrate_frame_timer();
 void frame_timer_irq();
 void install_frame_timer();

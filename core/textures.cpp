@@ -13,6 +13,14 @@ std::uint8_t* texture_b = nullptr;
 const std::uint8_t* palette_a = stored_picture(asset_texture_source_a).palette;
 const std::uint8_t* palette_b = stored_picture(asset_texture_source_b).palette;
 
+void reset_texture_state()
+{
+    texture_a = nullptr;
+    texture_b = nullptr;
+    palette_a = stored_picture(asset_texture_source_a).palette;
+    palette_b = stored_picture(asset_texture_source_b).palette;
+}
+
 namespace {
 
 // The successor of the very last source pixel, which lies outside the picture.

@@ -9,5 +9,7 @@ extern const std::uint8_t* palette_a;  // 768 bytes each
 extern const std::uint8_t* palette_b;
 
 void precalc_textures();
+// Back to the program's start: no textures, the palettes those of the stored sources.
+void reset_texture_state();
 void generate_texture(const std::uint8_t* palette, const std::uint8_t* source, int width, int height,
                       std::uint8_t* destination);

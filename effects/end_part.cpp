@@ -16,6 +16,8 @@ namespace end_scene {
 
 std::uint8_t* band_background = nullptr;
 
+void reset_end_scene_state() { band_background = nullptr; }
+
 namespace {
 constexpr std::uint32_t screen_bytes = 64000;
 }

@@ -9,6 +9,8 @@ namespace end_scene {
 constexpr std::uint32_t band_block_size = 64400;
 
 extern std::uint8_t* band_background;
+// Back to the program's start: no band picture.
+void reset_end_scene_state();
 
 // Pixel i = 32 * ((picture[i] - 1) mod 4): the first, black, entry of a band.
 void build_band_background(const std::uint8_t* picture, std::uint8_t* bands);

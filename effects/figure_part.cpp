@@ -16,6 +16,8 @@ namespace figure {
 
 std::int32_t fade_level = 255;
 
+void reset_figure_state() { fade_level = 255; }
+
 namespace {
 constexpr std::uint32_t screen_bytes = 64000;
 constexpr std::uint16_t keyboard_data_port = 0x60;

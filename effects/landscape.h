@@ -40,5 +40,7 @@ extern std::uint32_t window_phase_row;
 extern std::uint32_t window_phase_col;
 extern std::int32_t window_row;
 extern std::int32_t window_col;
+// Back to the program's start: no tables, the window at the start of its path.
+void reset_landscape_state();
 
 }  // namespace landscape

@@ -16,6 +16,18 @@ std::uint32_t window_phase_col = 0;
 std::int32_t window_row = 0;
 std::int32_t window_col = 0;
 
+void reset_landscape_state()
+{
+    projection_table = nullptr;
+    height_map = nullptr;
+    view_window = nullptr;
+    ybuffer = {};
+    window_phase_row = 0;
+    window_phase_col = 0;
+    window_row = 0;
+    window_col = 0;
+}
+
 namespace {
 
 constexpr int screen_width = 320;

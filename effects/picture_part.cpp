@@ -15,6 +15,8 @@ namespace picture {
 
 std::uint8_t* picture_buffer = nullptr;
 
+void reset_picture_state() { picture_buffer = nullptr; }
+
 namespace {
 constexpr std::uint32_t screen_bytes = 64000;
 constexpr char file_name[] = "chin";

@@ -50,7 +50,8 @@ void draw_prism(std::uint8_t* frame);
 void draw_floor(std::uint8_t* frame);
 // Consumes the frames elapsed since the last call.
 void advance_prism_part();
-// Puts every piece of state back to its value at the start of the part.
+// Puts every piece of the part's state back to its value at the program's start, which is
+// where the part starts from.
 void reset_prism_state();
 
 constexpr std::uint32_t frame_buffer_size = 64320;  // 201 rows; the last is never drawn

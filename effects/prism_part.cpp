@@ -38,6 +38,8 @@ void set_mode_13h()
 
 void reset_prism_state()
 {
+    screen_points = {};
+    face_edges = {};
     prism_angle = 0;
     prism_beta = 0;
     prism_gamma = 0;

@@ -81,6 +81,18 @@ void stop_voice_and_ramp(std::uint8_t v)
 
 }  // namespace
 
+void reset_card_state()
+{
+    card_present = 0;
+    card_base_port = 0x220;
+    card_irq = 11;
+    last_selected_register = 0x43;
+    env_cursor = "";
+    music_line = 11;
+    end_of_interrupt_to_slave = true;
+    saved_real_mode_vector = RealModeVector{};
+}
+
 void card_out(std::uint16_t offset, std::uint8_t value)
 {
     out_port(static_cast<std::uint16_t>(card_base_port + offset), value);

@@ -13,6 +13,8 @@ extern std::uint8_t last_selected_register;
 // The card's IRQ latch value for each interrupt line 0..15 (0: the card cannot use it).
 extern const std::array<std::uint8_t, 16> irq_latch_table;
 
+// Back to the program's start: no card, the default port and line, no handler installed.
+void reset_card_state();
 bool detect_sound_card();
 void report_no_card();
 void reset_card();

@@ -39,6 +39,9 @@ extern std::uint16_t master_volume;
 // Pan position of each channel's voice (0 far left .. 15 far right).
 extern const std::array<std::uint8_t, 4> pan_table;
 
+// Back to the program's start: nothing loaded.
+void reset_module_state();
+
 // Writes `count` bytes into card memory from `card_address` on, taken from `source`;
 // bytes beyond the end of `source` go as 0. The high address bits are written at the start
 // and again at each 64 KB boundary of card memory.

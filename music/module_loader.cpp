@@ -22,6 +22,19 @@ std::uint8_t channel_count = 4;
 std::uint16_t master_volume = 50;
 const std::array<std::uint8_t, 4> pan_table = {6, 8, 8, 6};
 
+void reset_module_state()
+{
+    module_header = {};
+    song_length = 0;
+    restart_position = 0;
+    order_table = {};
+    pattern_data = {};
+    sample_table = {};
+    card_memory_top = 0;
+    channel_count = 4;
+    master_volume = 50;
+}
+
 namespace {
 
 constexpr std::size_t sample_records_at = 20;

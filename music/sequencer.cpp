@@ -19,6 +19,16 @@ std::uint8_t break_row = 0;
 std::uint32_t row_pointer = 0;
 std::array<ChannelState, channels_played> channels{};
 
+void reset_sequencer_state()
+{
+    ticks_per_row = 6;
+    ticks_left = 1;
+    next_position = 0;
+    break_row = 0;
+    row_pointer = 0;
+    channels = {};
+}
+
 namespace {
 
 constexpr std::uint8_t restart_limit = 120;

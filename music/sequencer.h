@@ -11,6 +11,8 @@ extern std::uint8_t break_row;
 // Offset in pattern_data of the next row to read.
 extern std::uint32_t row_pointer;
 
+// Back to the program's start: the counters as they start and every channel fresh.
+void reset_sequencer_state();
 void build_frequency_table();
 // The first tick of a row: reads the row's four cells and applies the row effects.
 void process_row();

@@ -9,3 +9,6 @@
 extern InterruptShared<std::uint16_t> song_position;
 // 1 + the index of the last row read.
 extern InterruptShared<std::uint16_t> song_row;
+
+// Back to the program's start: both 0.
+void reset_song_state();

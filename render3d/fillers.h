@@ -12,6 +12,8 @@ enum class SpanMode { solid, blend };
 extern SpanMode span_mode;
 // 64 KB aligned; entry colour * 256 + pixel is the blended pixel.
 extern std::uint8_t* span_blend_table;
+// Back to the program's start: solid spans, no blend table.
+void reset_flat_fill_state();
 
 void fill_flat_triangle(std::uint32_t p0, std::uint32_t p1, std::uint32_t p2, std::uint8_t colour);
 

@@ -10,6 +10,12 @@
 SpanMode span_mode = SpanMode::solid;
 std::uint8_t* span_blend_table = nullptr;
 
+void reset_flat_fill_state()
+{
+    span_mode = SpanMode::solid;
+    span_blend_table = nullptr;
+}
+
 namespace {
 
 constexpr std::uint32_t row_step = 320u << 16;

@@ -14,6 +14,8 @@ void begin_frame(RendererVariant& v, MeshObject& object)
 
 void (*scene_step_hook)() = no_scene_step;
 
+void reset_scene_step_hook() { scene_step_hook = no_scene_step; }
+
 void render_textured_frame()
 {
     RendererVariant& v = textured_variant;

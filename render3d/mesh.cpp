@@ -39,8 +39,8 @@ MeshStorage load_mesh(std::span<const std::uint8_t> file)
     return s;
 }
 
-MeshStorage mesh_d_storage = load_mesh(asset_mesh_d);
-MeshStorage mesh_ef_storage = load_mesh(asset_mesh_ef);
+MeshStorage mesh_d_storage;
+MeshStorage mesh_ef_storage;
 
 MeshObject builtin_object(MeshStorage& s, const std::uint8_t* script, Vector16 position)
 {
@@ -73,8 +73,21 @@ StoredMesh stored_mesh(std::span<const std::uint8_t> file)
     return m;
 }
 
-MeshObject mesh_d = builtin_object(mesh_d_storage, script_d.data(), {0, 0, 250});
-MeshObject mesh_ef = builtin_object(mesh_ef_storage, script_f.data(), {0, 0, 650});
+MeshObject mesh_d{};
+MeshObject mesh_ef{};
+
+void reset_mesh_state()
+{
+    mesh_d_storage = load_mesh(asset_mesh_d);
+    mesh_ef_storage = load_mesh(asset_mesh_ef);
+    mesh_d = builtin_object(mesh_d_storage, script_d.data(), {0, 0, 250});
+    mesh_ef = builtin_object(mesh_ef_storage, script_f.data(), {0, 0, 650});
+}
+
+namespace {
+// The program starts with the objects as the reset makes them.
+const bool meshes_loaded = (reset_mesh_state(), true);
+}  // namespace
 
 void decode_face_indices(MeshObject& object)
 {

@@ -40,6 +40,8 @@ struct MeshObject {
 
 extern MeshObject mesh_d;   // the figure, textured
 extern MeshObject mesh_ef;  // the word, flat
+// Both objects fresh from their stored files: face lists delta-coded, no buffers.
+void reset_mesh_state();
 
 // Turns the delta-coded index words into plain indices, in place. Run once per object.
 void decode_face_indices(MeshObject& object);

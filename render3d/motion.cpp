@@ -4,6 +4,8 @@
 
 std::array<MotionCallback, 8> motion_callbacks{};
 
+void reset_motion_callbacks() { motion_callbacks = {}; }
+
 namespace {
 
 std::uint16_t read_word(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }

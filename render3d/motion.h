@@ -42,6 +42,8 @@ struct MotionState {
 // Routines an `op_call` command can name by their index; empty entries do nothing.
 using MotionCallback = void (*)();
 extern std::array<MotionCallback, 8> motion_callbacks;
+// Back to the program's start: every entry empty.
+void reset_motion_callbacks();
 
 void reset_motion(MotionState& motion);
 void step_motion(MotionState& motion, MeshObject& object);

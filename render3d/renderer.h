@@ -21,3 +21,5 @@ void render_flat_frame();
 // Run by render_textured_frame after each round of motion steps; the figure scene sets
 // it, and it does nothing otherwise.
 extern void (*scene_step_hook)();
+// Back to the program's start: the hook does nothing.
+void reset_scene_step_hook();

@@ -22,21 +22,28 @@ RendererVariant make_variant(VariantKind kind, std::int32_t aspect, std::uint32_
 }
 }  // namespace
 
-RendererVariant textured_variant = make_variant(VariantKind::textured, 460, 2799, 4, 2241, 2000);
-RendererVariant flat_variant = make_variant(VariantKind::flat, 470, 1996, 1, 600, 600);
+RendererVariant textured_variant{};
+RendererVariant flat_variant{};
 
 std::uint8_t* target_frame_buffer = nullptr;
 std::uint8_t* env_texture = nullptr;
 
-namespace {
-// The flat variant always draws its one object; the textured variant's script is the
-// figure's from the start (no scene sets it).
-const bool builtin_bindings = [] {
+void reset_variant_state()
+{
+    // The flat variant always draws its one object; the textured variant's script is the
+    // figure's from the start (no scene sets it).
+    textured_variant = make_variant(VariantKind::textured, 460, 2799, 4, 2241, 2000);
+    textured_variant.motion.script_pointer = script_d.data();
+    flat_variant = make_variant(VariantKind::flat, 470, 1996, 1, 600, 600);
     flat_variant.object_table[0] = &mesh_ef;
     flat_variant.object_count = 1;
-    textured_variant.motion.script_pointer = script_d.data();
-    return true;
-}();
+    target_frame_buffer = nullptr;
+    env_texture = nullptr;
+}
+
+namespace {
+// The program starts with the variants as the reset makes them.
+const bool variants_ready = (reset_variant_state(), true);
 }  // namespace
 
 void build_perspective_table(RendererVariant& v)

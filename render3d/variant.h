@@ -60,6 +60,9 @@ struct RendererVariant {
 
 extern RendererVariant textured_variant;
 extern RendererVariant flat_variant;
+// Both variants with their capacities and built-in bindings and nothing prepared; no
+// target frame, no environment texture.
+void reset_variant_state();
 
 // ---- Preparation ----------------------------------------------------------------------
 void build_perspective_table(RendererVariant& v);

@@ -16,6 +16,12 @@ constexpr std::uint32_t picture_bytes = 64000;
 std::uint16_t dissolve_accumulator = 0;
 std::int32_t dissolve_ratio = 65535;
 
+void reset_intro_state()
+{
+    dissolve_accumulator = 0;
+    dissolve_ratio = 65535;
+}
+
 void run_dissolve()
 {
     std::uint8_t* const a = any_alloc_or_exit(2 * picture_bytes);

@@ -16,6 +16,8 @@ extern const std::uint8_t* const overlay_picture;
 // ---- Intro -------------------------------------------------------------------------------
 extern std::uint16_t dissolve_accumulator;  // first-order error accumulator of the flicker
 extern std::int32_t dissolve_ratio;         // low 16 bits: share of frames (of 65536) showing B
+// Back to the program's start: the dissolve not begun.
+void reset_intro_state();
 
 // Flicker dissolve of the logo over the background, then the title card.
 void run_intro();
@@ -50,6 +52,8 @@ struct TextCursor {
 };
 extern TextCursor text_cursor;
 extern std::uint32_t type_delay;  // frames per typed character
+// Back to the program's start: the cursor home, one frame per character.
+void reset_text_writer_state();
 
 // Texts end with a zero byte; line feeds start the next row.
 extern const std::uint8_t title_card_text[];

@@ -10,6 +10,12 @@
 TextCursor text_cursor;
 std::uint32_t type_delay = 1;
 
+void reset_text_writer_state()
+{
+    text_cursor = TextCursor{};
+    type_delay = 1;
+}
+
 void type_text(const std::uint8_t* text)
 {
     wait_frame();

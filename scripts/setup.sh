@@ -4,6 +4,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config make libsdl2-dev libgtest-dev libbenchmark-dev
+          libpng-dev zlib1g-dev
           xvfb xauth ffmpeg emscripten chromium)
 
 missing=()

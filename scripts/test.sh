@@ -8,11 +8,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:-normal}
 if [ "$kind" = sanitize ]; then
   dir="$root/build/sanitize"
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOMPA_SANITIZE=ON -DVOMPA_BENCH=OFF >/dev/null
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOMPA_SANITIZE=ON -DVOMPA_BENCH=OFF -DVOMPA_WERROR=ON >/dev/null
   export ASAN_OPTIONS=detect_leaks=0
 else
   dir="$root/build/test"
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOMPA_WERROR=ON >/dev/null
 fi
 cmake --build "$dir"
 jobs=$(nproc)

@@ -42,6 +42,12 @@ void leave_if_escape()
 
 }  // namespace
 
+void reset_show_main_state()
+{
+    music_started = false;
+    frame_timer_installed = false;
+}
+
 void print_progress_mark()
 {
     RealModeRegisters regs;

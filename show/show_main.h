@@ -2,6 +2,8 @@
 #pragma once
 
 [[noreturn]] void show_main();
+// Back to the program's start: neither the music nor the frame timer started.
+void reset_show_main_state();
 void print_progress_mark();
 void init_tables();
 [[noreturn]] void shut_down();

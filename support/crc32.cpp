@@ -1,24 +1,17 @@
 #include "support/crc32.h"
 
-#include <array>
+#include <algorithm>
+#include <limits>
 
-namespace {
-constexpr std::array<std::uint32_t, 256> make_table()
-{
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t c = n;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[n] = c;
-    }
-    return t;
-}
-constexpr auto table = make_table();
-}  // namespace
+#include <zlib.h>
 
 std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc)
 {
-    crc = ~crc;
-    for (const std::uint8_t b : bytes) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+    uLong value = crc;
+    while (!bytes.empty()) {
+        const std::size_t piece = std::min<std::size_t>(bytes.size(), std::numeric_limits<uInt>::max());
+        value = ::crc32(value, bytes.data(), static_cast<uInt>(piece));
+        bytes = bytes.subspan(piece);
+    }
+    return static_cast<std::uint32_t>(value);
 }

@@ -1,4 +1,4 @@
-// CRC-32 (IEEE 802.3, the one of PNG and zip).
+// CRC-32 (IEEE 802.3, the one of PNG and zip), through zlib.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Writes 8-bit RGB pictures as PNG files (uncompressed deflate: no library needed).
+// PNG files of 8-bit RGB pictures, through libpng with full compression.
 #pragma once
 
 #include <cstdint>
@@ -6,5 +6,13 @@
 #include <string>
 #include <vector>
 
-std::vector<std::uint8_t> encode_png(int width, int height, std::span<const std::uint8_t> rgb);
 bool write_png(const std::string& path, int width, int height, std::span<const std::uint8_t> rgb);
+
+struct RgbPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;  // width * height * 3 bytes, rows top to bottom
+};
+// Reads any PNG as 8-bit RGB (palette, grey and alpha are converted); false when the file
+// is missing or not a PNG.
+bool read_png(const std::string& path, RgbPicture& picture);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "core/palette.h"
 #include "pc/firmware/firmware.h"
@@ -33,7 +34,21 @@ protected:
     void SetUp() override
     {
         boot_test_machine();
+        heads_ = get_high_pool_top();
         init_colour_cache();
+    }
+    // The colours of a bucket's entries from its head on, each as red | green << 8 |
+    // blue << 16. Links are offsets from the start of the head block, 0 ending the chain.
+    std::vector<std::uint32_t> bucket_colours(const std::array<std::uint8_t, 3>& rgb) const
+    {
+        const auto word = [](const std::uint8_t* p) {
+            return std::uint32_t{p[0]} | p[1] << 8 | p[2] << 16 | std::uint32_t{p[3]} << 24;
+        };
+        const std::uint32_t key = (rgb[2] & 31u) * 1024 + (rgb[1] & 31u) * 32 + (rgb[0] & 31u);
+        std::vector<std::uint32_t> colours;
+        for (std::uint32_t link = word(heads_ + 4 * key); link != 0 && colours.size() < 8; link = word(heads_ + link))
+            colours.push_back(word(heads_ + link + 4));
+        return colours;
     }
     std::uint32_t pool_growth() const
     {
@@ -41,6 +56,7 @@ protected:
     }
     void mark_pool() { start_top_ = get_high_pool_top(); }
     std::uint8_t* start_top_ = nullptr;
+    std::uint8_t* heads_ = nullptr;
 };
 
 TEST_F(ColourCache, TieRulesWithAndWithoutTheCache)
@@ -90,6 +106,8 @@ TEST_F(ColourCache, ColoursSharingABucketKeepTheirOwnIndex)
     EXPECT_EQ(nearest_colour(b.data(), p.rgb.data(), 256), 6);
     EXPECT_EQ(nearest_colour(c.data(), p.rgb.data(), 256), 7);
     EXPECT_EQ(pool_growth(), 3 * entry_size);
+    // Each new entry went in front of the bucket's chain.
+    EXPECT_EQ(bucket_colours(a), (std::vector<std::uint32_t>{0x23'22'01, 0x03'02'21, 0x03'02'01}));
     // Found again in the chain, in any order, without new entries.
     EXPECT_EQ(nearest_colour(a.data(), p.rgb.data(), 256), 5);
     EXPECT_EQ(nearest_colour(c.data(), p.rgb.data(), 256), 7);

@@ -1,12 +1,14 @@
 // The program as a user runs it: a process started from a folder holding the show's files.
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "support/png.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
@@ -84,54 +86,18 @@ TEST(Program, MistakesOnTheCommandLineAreExplained)
     }
 }
 
-// Reads back a PNG written by our encoder (stored deflate blocks): width, height, pixels.
-bool decode_png(const std::string& png, int& width, int& height, std::string& rgb)
-{
-    if (png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return false;
-    auto be32 = [&](std::size_t at) {
-        return (std::uint32_t(std::uint8_t(png[at])) << 24) | (std::uint32_t(std::uint8_t(png[at + 1])) << 16) |
-               (std::uint32_t(std::uint8_t(png[at + 2])) << 8) | std::uint32_t(std::uint8_t(png[at + 3]));
-    };
-    std::string z;
-    for (std::size_t at = 8; at + 8 <= png.size();) {
-        const std::uint32_t length = be32(at);
-        const std::string type = png.substr(at + 4, 4);
-        if (type == "IHDR") {
-            width = static_cast<int>(be32(at + 8));
-            height = static_cast<int>(be32(at + 12));
-        } else if (type == "IDAT") {
-            z += png.substr(at + 8, length);
-        }
-        at += 12 + length;
-    }
-    std::string raw;
-    for (std::size_t at = 2; at + 5 <= z.size();) {
-        const bool last = z[at] & 1;
-        const std::size_t n = std::uint8_t(z[at + 1]) | (std::uint8_t(z[at + 2]) << 8);
-        raw += z.substr(at + 5, n);
-        at += 5 + n;
-        if (last) break;
-    }
-    if (raw.size() != static_cast<std::size_t>(height) * (width * 3 + 1)) return false;
-    rgb.clear();
-    for (int y = 0; y < height; ++y) rgb += raw.substr(static_cast<std::size_t>(y) * (width * 3 + 1) + 1, width * 3);
-    return true;
-}
-
 TEST(Program, ScreenshotsAreTheScreenAsShown)
 {
     const std::string dir = show_folder();
     ASSERT_EQ(run_show(dir, "--headless --esc-at-frame 30 --screenshot 20:s.png").status, 0);
-    int width = 0, height = 0;
-    std::string rgb;
-    ASSERT_TRUE(decode_png(read_file(dir + "/s.png"), width, height, rgb));
-    EXPECT_EQ(width, 320);
-    EXPECT_EQ(height, 200);
+    RgbPicture picture;
+    ASSERT_TRUE(read_png(dir + "/s.png", picture));
+    EXPECT_EQ(picture.width, 320);
+    EXPECT_EQ(picture.height, 200);
     // Whatever is on the screen, every pixel is a 6-bit DAC value widened to 8 bits.
-    for (const char c : rgb) {
-        const int v = std::uint8_t(c);
-        ASSERT_EQ(((v * 63 + 127) / 255 * 255 + 31) / 63, v);
-    }
+    for (const std::uint8_t v : picture.rgb) ASSERT_EQ(((v * 63 + 127) / 255 * 255 + 31) / 63, v);
+    // Compressed: the 192,000 bytes of pixels take a small fraction of that.
+    EXPECT_LT(std::filesystem::file_size(dir + "/s.png"), 64000u);
 }
 
 TEST(Program, WindowHostShowsFramesUnderAVirtualDisplay)

@@ -1,5 +1,6 @@
 // The sequencer, tick by tick: rows, song position, and each effect on the channel records.
 // The first interrupt reads row 0; interrupts 2..6 run the row's tick effects 1..5.
+#include "music/card.h"
 #include "music/module.h"
 #include "music/sequencer.h"
 #include "music/song_state.h"
@@ -317,6 +318,7 @@ TEST_P(SampleOffset, AsksForAnOffsetInsideTheSample)
 {
     const OffsetCase c = GetParam();
     ModuleBuilder m = with_samples();
+    m.sample(5, {.words = 256, .volume = 20});  // 512 bytes: an offset of 200h lands on its end
     m.cell(0, 0, 0, 428, c.sample).cell(0, 1, 0, 0, 0, 9, c.param);
     play(m);
     to_row(1);
@@ -326,7 +328,8 @@ TEST_P(SampleOffset, AsksForAnOffsetInsideTheSample)
 
 INSTANTIATE_TEST_SUITE_P(Offsets, SampleOffset,
                          testing::Values(OffsetCase{1, 0x04, 1024}, OffsetCase{1, 0x10, 1999}, OffsetCase{2, 0x02, 512},
-                                         OffsetCase{2, 0x03, 599}, OffsetCase{3, 0x01, 0}));
+                                         OffsetCase{2, 0x03, 599}, OffsetCase{3, 0x01, 0},
+                                         OffsetCase{5, 0x02, 511}));  // exactly at the end
 
 // Vibrato 44x at period 428: the phase moves 16 a tick and the table entry at phase / 4
 // scales the depth; the first half of the wave subtracts.
@@ -334,6 +337,7 @@ TEST_F(SequencerTest, TheVibratoFrequencyLingersUntilSomethingDerivesItAgain)
 {
     ModuleBuilder m = with_samples();
     m.cell(0, 0, 0, 428, 1, 4, 0x44).cell(0, 2, 0, 0, 0, 0xC, 0x20);
+    m.cell(0, 3, 0, 0, 0, 4, 0).cell(0, 4, 0, 0, 0, 7, 0).cell(0, 5, 0, 0, 0, 4, 0).cell(0, 6, 0, 0, 0, 8, 0);
     play(m);
     ticks(1);
     const std::array<std::uint8_t, 5> wave = {98, 180, 236, 255, 236};  // entries 4, 8, 12, 16, 20
@@ -346,6 +350,19 @@ TEST_F(SequencerTest, TheVibratoFrequencyLingersUntilSomethingDerivesItAgain)
     EXPECT_EQ(channel(0).frequency, freq(428 - 7)) << "a row without effect keeps it";
     to_row(2);
     EXPECT_EQ(channel(0).frequency, freq(428)) << "an effect of 7 or more derives it again";
+    // Rows 3 and 5 run the vibrato on (400, remembered 44), ending at phases 160 and 240
+    // (entries 8 and 28: +5 and +3); rows 4 and 6, with 700 (tremolo) and 800, each derive
+    // the frequency again, and the next interrupt puts it on the card.
+    for (const auto& [row, lingering] : {std::pair{4, 428 + 5}, std::pair{6, 428 + 3}}) {
+        to_row(row - 1);
+        ticks(5);
+        EXPECT_EQ(channel(0).frequency, freq(static_cast<std::uint16_t>(lingering))) << "row " << row - 1;
+        ticks(1);
+        EXPECT_EQ(channel(0).frequency, freq(428)) << "row " << row;
+        ticks(1);
+        card_select_voice(0);
+        EXPECT_EQ(card_read_register16(0x81), freq(428)) << "card after row " << row;
+    }
 }
 
 TEST_F(SequencerTest, VibratoPastTheHalfWaveAddsAndBelowZeroHoldsAtTheHighestPeriod)

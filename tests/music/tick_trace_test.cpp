@@ -1,6 +1,6 @@
 // The show's own module, played tick by tick, against the stored trace. A change to the
 // player or to the module that alters any tick shows here; regenerate the trace only on
-// purpose: build/<dir>/tools/tick_trace data tests/music/golden/vompa_ticks.txt
+// purpose: scripts/regenerate_golden.sh (it also writes the whole show's stored outputs)
 #include <filesystem>
 #include <sstream>
 
@@ -29,7 +29,7 @@ TEST_F(TickTrace, TheShowsModulePlaysAsStored)
         ASSERT_EQ(more_fresh, more_stored) << "the traces differ in length at line " << line;
         if (!more_fresh) break;
         ASSERT_EQ(fresh_line, stored_line) << "line " << line << "; if the module or the player changed on purpose: "
-                                           << "tools/tick_trace data tests/music/golden/vompa_ticks.txt";
+                                           << "scripts/regenerate_golden.sh";
     }
 }
 

@@ -66,6 +66,16 @@ TEST(FlatFill, TallTriangleCoversRowsOneTo200Only)
     // Nothing before the frame, nothing after row 200.
     for (int i = 0; i < 600 + 320; ++i) EXPECT_EQ(t.block[i], 0) << i;
     for (std::size_t i = 600 + 320 * 201; i < t.block.size(); ++i) EXPECT_EQ(t.block[i], 0) << i;
+
+    // Middle vertex above row 1: the lower part starts from the edges at row -10 (right
+    // edge 140 + 65526/65536 + 4095/65536), moved 11 rows down to row 1, where the right
+    // edge b-c lies at 134.62; it reaches column 100 at row 59.
+    FlatTarget above;
+    fill(100, -40, 140, -10, 100, 60);
+    EXPECT_EQ(above.covered(0).first, -1);
+    EXPECT_EQ(above.covered(1), (std::pair{100, 134}));
+    EXPECT_EQ(above.covered(58), (std::pair{100, 101}));
+    EXPECT_EQ(above.covered(59).first, -1);
 }
 
 TEST(FlatFill, ClippedLeftEnds)

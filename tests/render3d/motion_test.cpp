@@ -33,13 +33,15 @@ struct Runner {
 
 TEST(Motion, LinearMoveTruncatesEachTerm)
 {
-    const auto s = script({op_set_position, 0, 0, 0, op_move_linear, 4, 10, 0, -10, op_wait, 7});
+    const auto s = script({op_set_position, 0, -7, 0, op_move_linear, 4, 10, 3, -10, op_wait, 7});
     Runner r(s.data());
     r.step();  // step 0: position, then the move
-    const int xs[] = {0, 2, 5, 7, 10}, zs[] = {0, -2, -5, -7, -10};
+    // y from -7 to 3: (-7 * n) / 4 + (3 * (4 - n)) / 4, each quotient truncated toward zero.
+    const int xs[] = {0, 2, 5, 7, 10}, ys[] = {-7, -5, -2, 1, 3}, zs[] = {0, -2, -5, -7, -10};
     for (int k = 0; k < 5; ++k) {
         r.step();
         EXPECT_EQ(r.object.position.x, xs[k]) << "step " << k + 1;
+        EXPECT_EQ(r.object.position.y, ys[k]) << "step " << k + 1;
         EXPECT_EQ(r.object.position.z, zs[k]) << "step " << k + 1;
     }
     EXPECT_EQ(r.m.state, motion_waiting) << "the wait is read at step 5";
@@ -59,6 +61,11 @@ TEST(Motion, EasedMoveStartsSlowAndEndsOnTarget)
         r.step();
         EXPECT_GE(r.object.position.x, previous) << k;
         previous = r.object.position.x;
+        // Half-way, step 51 (n = 50): phase (327 * 50) / 16 = 1021, weight
+        // (sine[4093] = -301, >> 7 = -3) + 512 = 509, so 515/1024 of the way.
+        if (k == 51) {
+            EXPECT_EQ(r.object.position, (Vector16{515, -515, 0}));
+        }
     }
     EXPECT_EQ(r.object.position, (Vector16{1024, -1024, 0}));
     EXPECT_EQ(r.m.state, motion_ended);

@@ -72,6 +72,16 @@ TEST(TextureFill, ClippedRowsAdvanceTheTexture)
     EXPECT_EQ(t.at(10, 100), 75);
     EXPECT_EQ(t.at(10, 199), 124);
     EXPECT_TRUE(t.guards_clean());
+
+    // Middle vertex above row 0: the upper part is skipped down to row -10 (40 rows, V 20),
+    // then the lower part 10 rows more, V rising (100 - 20) / 160 a row to 25. Its right
+    // edge runs from 60 + 1/16 at row -10 towards column 10 at row 150, at 56.9375 on row 0.
+    TextureTarget above(false);
+    fill_textured_triangle(corner(10, -50, 0, 0), corner(60, -10, 0, 20), corner(10, 150, 0, 100));
+    EXPECT_EQ(above.at(9, 0), background);
+    EXPECT_EQ(above.at(10, 0), 25);
+    EXPECT_EQ(above.at(55, 0), 25);
+    EXPECT_EQ(above.at(56, 0), background);
 }
 
 TEST(TextureFill, NothingDrawn)

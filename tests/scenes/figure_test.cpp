@@ -1,10 +1,12 @@
 // The figure scene: its music cue, Esc during the wait, the fade and its end.
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/frame_timer.h"
+#include "core/palette.h"
 #include "core/textures.h"
 #include "effects/effects.h"
 #include "effects/figure.h"
@@ -156,6 +158,28 @@ TEST(FigureScene, FadeFallsOncePerElapsedFrameFromFrame1150)
         EXPECT_EQ(figure::fade_level, c.level_after) << c.ticks << " ticks at frame " << c.count;
         EXPECT_EQ(frame_ticks.raw(), 0u);
     }
+}
+
+// One pixel where screen and frame differ: the screen keeps 180/256 of its colour and takes
+// 75/256 of the frame's, matched back into palette_b.
+TEST(FigureScene, ABlendedPixelKeepsMostOfTheScreensColour)
+{
+    boot_scene_machine();
+    const auto mix = [](std::uint8_t screen, std::uint8_t drawn) {
+        std::array<std::uint8_t, 3> rgb{};
+        for (std::size_t k = 0; k < 3; ++k)
+            rgb[k] = static_cast<std::uint8_t>((180 * palette_b[3 * screen + k] + 75 * palette_b[3 * drawn + k]) / 256);
+        return search_nearest_colour(rgb.data(), palette_b, 256);
+    };
+    constexpr std::uint8_t screen = 200, drawn = 40;
+    ASSERT_NE(mix(screen, drawn), mix(drawn, screen)) << "the pair tells screen and frame apart";
+    constexpr std::size_t at = 320 * 100 + 163;  // the last pixel of a group of four
+    std::vector<std::uint8_t> frame(64000, 0);
+    std::fill(video_memory, video_memory + 64000, 0);
+    video_memory[at] = screen;
+    frame[at] = drawn;
+    figure::blend_into_screen(frame.data());
+    EXPECT_EQ(video_memory[at], mix(screen, drawn));
 }
 
 }  // namespace

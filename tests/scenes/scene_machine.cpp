@@ -47,18 +47,3 @@ std::string picture_file_bytes(const std::vector<std::uint8_t>& palette, const s
     return bytes;
 }
 
-TemporaryFolder::TemporaryFolder() : path_(make_temp_dir()), previous_(std::filesystem::current_path().string())
-{
-    std::filesystem::current_path(path_);
-}
-
-TemporaryFolder::~TemporaryFolder()
-{
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(path_);
-}
-
-void TemporaryFolder::write(const std::string& name, const std::string& bytes) const
-{
-    std::ofstream(path_ + "/" + name, std::ios::binary) << bytes;
-}

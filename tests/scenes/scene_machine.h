@@ -18,17 +18,3 @@ std::vector<std::vector<std::uint8_t>> dac_uploads(const std::vector<std::pair<s
 
 // A picture file in the stored layout: header, palette, pixels (any length given).
 std::string picture_file_bytes(const std::vector<std::uint8_t>& palette, const std::vector<std::uint8_t>& pixels);
-
-// Makes a fresh temporary folder the current one for the life of the object.
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    void write(const std::string& name, const std::string& bytes) const;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_, previous_;
-};

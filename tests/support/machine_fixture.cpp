@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -63,4 +64,20 @@ std::string read_file(const std::string& path)
     std::ostringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+TemporaryFolder::TemporaryFolder() : path_(make_temp_dir()), previous_(std::filesystem::current_path().string())
+{
+    std::filesystem::current_path(path_);
+}
+
+TemporaryFolder::~TemporaryFolder()
+{
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(path_);
+}
+
+void TemporaryFolder::write(const std::string& name, const std::string& bytes) const
+{
+    std::ofstream(path_ + "/" + name, std::ios::binary) << bytes;
 }

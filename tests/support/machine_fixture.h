@@ -32,3 +32,17 @@ std::string make_temp_dir();
 std::string make_show_folder();
 // Reads a whole file.
 std::string read_file(const std::string& path);
+
+// Makes a fresh temporary folder the current one for the life of the object.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    void write(const std::string& name, const std::string& bytes) const;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_, previous_;
+};

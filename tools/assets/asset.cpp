@@ -26,12 +26,15 @@ std::vector<RegisteredAsset> registered_assets()
 
 Bytes make_rix(int width, int height, const std::vector<std::uint8_t>& palette, const std::vector<std::uint8_t>& pixels)
 {
-    Bytes out = {'R', 'I', 'X', '3',
-                 static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(width >> 8),
-                 static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(height >> 8),
-                 0xAF, 0x00};
-    out.insert(out.end(), palette.begin(), palette.end());
-    out.insert(out.end(), pixels.begin(), pixels.end());
+    const std::uint8_t header[10] = {'R', 'I', 'X', '3',
+                                     static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(width >> 8),
+                                     static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(height >> 8),
+                                     0xAF, 0x00};
+    // The file is sized once and filled: growing it by insertion makes GCC 12's
+    // array-bounds analysis report a false overflow at -O3.
+    Bytes out(sizeof header + palette.size() + pixels.size());
+    const auto after_header = std::copy(std::begin(header), std::end(header), out.begin());
+    std::copy(pixels.begin(), pixels.end(), std::copy(palette.begin(), palette.end(), after_header));
     return out;
 }
 
