@@ -23,7 +23,7 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 build="$root/build/web-build"
 out="$root/build/web"
 emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DVOMPA_WINDOW=OFF -DVOMPA_TESTS=OFF -DVOMPA_BENCH=OFF -DCMAKE_CXX_FLAGS=-fexceptions >/dev/null
+  -DVOMPA_WINDOW=OFF -DVOMPA_TESTS=OFF -DVOMPA_BENCH=OFF -DVOMPA_WERROR=ON -DCMAKE_CXX_FLAGS=-fexceptions >/dev/null
 cmake --build "$build" --target vompa
 rm -rf "$out"
 mkdir -p "$out"

@@ -157,7 +157,7 @@
     presentTimer: 0,
     running: false,
     consoleText: '',
-    seen13h: false,
+    first13h: null,    // the first retrace in mode 13h
     onPresent: null,   // called after each new picture (tests use it)
     presented: 0,
     presents: [],      // { t, retrace, mark, heard } of each new picture, for the tests
@@ -186,8 +186,8 @@
 
     frame(retrace, mode, rgba) {
       if (mode !== 0x13) return;
-      if (!this.seen13h) {
-        this.seen13h = true;
+      if (this.first13h === null) {
+        this.first13h = retrace;
         this.consoleText = '';  // setting the mode cleared the text screen
         $('console').hidden = true;
         screen.hidden = false;
