@@ -29,17 +29,18 @@ namespace {
 constexpr double queue_target_seconds = 0.050;
 
 // The page's side, in page/page.js (Module.vompaPage).
-EM_JS(int, page_present, (), { return Module.vompaPage ? 1 : 0; });
+EM_JS(int, page_is_there, (), { return Module.vompaPage ? 1 : 0; });
 EM_JS(void, page_wait_until, (double deadline_ms), {
     return Asyncify.handleSleep(function(wake_up) { Module.vompaPage.waitUntil(deadline_ms, wake_up); });
 });
-EM_JS(void, page_frame, (double retrace, int mode, const std::uint32_t* rgba), {
-    Module.vompaPage.frame(retrace, mode, HEAPU8.subarray(rgba, rgba + 320 * 200 * 4));
+EM_JS(void, page_frame, (double retrace, const std::uint32_t* rgba), {
+    Module.vompaPage.frame(retrace, HEAPU8.subarray(rgba, rgba + 320 * 200 * 4));
 });
 EM_JS(void, page_console, (const char* text, int length), {
     Module.vompaPage.console(UTF8ToString(text, length));
 });
-EM_JS(double, page_audio_open, (double card_rate), { return Module.vompaPage.audioOpen(card_rate); });
+// The device's rate, or 0 when the page has no sound.
+EM_JS(double, page_audio_open, (), { return Module.vompaPage.audioOpen(); });
 EM_JS(double, page_audio_queued, (), { return Module.vompaPage.audioQueued(); });
 EM_JS(void, page_audio_refill, (int prime_frames), { Module.vompaPage.audioRefill(prime_frames); });
 EM_JS(void, page_audio_push, (const std::int16_t* samples, int frames), {
@@ -62,18 +63,19 @@ void wait_in_page(std::int64_t deadline_ns)
 std::array<std::uint32_t, 320 * 200> rgba;
 std::optional<AudioPacer> pacer;
 bool audio_tried = false;
-int stop_status = -1;
 
+// The page shows the screen in mode 13h only (the console before and after is its own).
 void send_frame(std::int64_t retrace)
 {
     const pc::Vga& vga = pc::machine().vga;
+    if (vga.mode != 0x13) return;
     std::array<std::uint32_t, 256> colours;
     for (std::size_t i = 0; i < colours.size(); ++i)
         colours[i] = 0xFF000000u | pc::dac_to_8bit(vga.dac[i * 3]) |
                      static_cast<std::uint32_t>(pc::dac_to_8bit(vga.dac[i * 3 + 1])) << 8 |
                      static_cast<std::uint32_t>(pc::dac_to_8bit(vga.dac[i * 3 + 2])) << 16;
     for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = colours[vga.vram[i]];
-    page_frame(static_cast<double>(retrace), vga.mode, rgba.data());
+    page_frame(static_cast<double>(retrace), rgba.data());
 }
 
 void send_audio(std::span<const std::int16_t> samples)
@@ -81,7 +83,7 @@ void send_audio(std::span<const std::int16_t> samples)
     if (!audio_tried) {
         audio_tried = true;
         const double card_rate = static_cast<double>(pc::gf1_rate_numerator()) / pc::gf1_rate_denominator();
-        const double device_rate = page_audio_open(card_rate);
+        const double device_rate = page_audio_open();
         if (device_rate > 0)
             pacer.emplace(static_cast<std::uint32_t>(queue_target_seconds * device_rate), device_rate / card_rate);
     }
@@ -106,9 +108,6 @@ EMSCRIPTEN_KEEPALIVE void vompa_key(int scan_code)
     pc::queue_key(pc::machine().now, static_cast<std::uint8_t>(scan_code));
 }
 
-// Ends the run at the next retrace with this status.
-EMSCRIPTEN_KEEPALIVE void vompa_stop(int status) { stop_status = status; }
-
 // After a pause: the wall clock moved on without the machine; move its origin with it.
 EMSCRIPTEN_KEEPALIVE void vompa_paused_for(double milliseconds)
 {
@@ -119,17 +118,14 @@ EMSCRIPTEN_KEEPALIVE void vompa_paused_for(double milliseconds)
 
 int run_page(const HostOptions& options)
 {
-    if (!page_present()) {
+    if (!page_is_there()) {
         std::fprintf(stderr, "vompa: without --headless this build runs only in its web page\n");
         return 2;
     }
     pc::set_console_output([](std::string_view text) { page_console(text.data(), static_cast<int>(text.size())); });
     pc::set_real_time_wait(wait_in_page);
     HostHooks hooks;
-    hooks.on_retrace = [](std::int64_t retrace) {
-        send_frame(retrace);
-        if (stop_status >= 0) throw HostStop{stop_status};
-    };
+    hooks.on_retrace = send_frame;
     hooks.on_audio = send_audio;
     const int status = run_session(options, pc::TimeMode::real_time, hooks);
     pc::set_real_time_wait(nullptr);

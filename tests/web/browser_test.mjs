@@ -124,7 +124,7 @@ before(async () => {
     const { metrics } = await page.command('Performance.getMetrics', {});
     const state = await page.evaluate(`(() => { const v = window.vompa;
       return { t: performance.now(), presented: v.presented, retrace: v.shown.retrace,
-               level: v.sound.level() }; })()`);
+               level: v.sound.level(), starved: v.sound.report.starved }; })()`);
     return { busy: metrics.find((m) => m.name === 'TaskDuration').value, ...state };
   };
   const start = await sample();
@@ -174,8 +174,10 @@ test('shows the intro as the headless host does', () => {
   }
 });
 
-test('the audio graph plays the music', () => {
-  assert.ok(seen.window.loudest > 0.01, `loudest level ${seen.window.loudest}`);
+test('the audio graph plays the music without a gap', () => {
+  const { start, end, loudest } = seen.window;
+  assert.ok(loudest > 0.01, `loudest level ${loudest}`);
+  assert.equal(end.starved - start.starved, 0, 'frames of silence for want of sound');
 });
 
 test('the sound follows the picture within a frame', () => {

@@ -8,6 +8,7 @@ class VompaOutput extends AudioWorkletProcessor {
     this.queue = [];    // Int16Array chunks of interleaved stereo, or counts of silent frames
     this.offset = 0;    // frames of queue[0] already played
     this.consumed = 0;
+    this.starved = 0;
     this.quanta = 0;
     this.port.onmessage = (e) => {
       const m = e.data;
@@ -50,7 +51,8 @@ class VompaOutput extends AudioWorkletProcessor {
     }
     left.fill(0, i);
     right.fill(0, i);
-    if (++this.quanta % 4 === 0) this.port.postMessage({ consumed: before, frame });
+    if (this.consumed > 0) this.starved += left.length - i;
+    if (++this.quanta % 4 === 0) this.port.postMessage({ consumed: before, frame, starved: this.starved });
     return true;
   }
 }

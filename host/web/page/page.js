@@ -73,7 +73,7 @@
       this.rate = context.sampleRate;
       this.opened = false;  // the card's output has started
       this.sent = 0;        // frames sent to the worklet since the start
-      this.report = { consumed: 0, frame: 0 };  // at context frame `frame` it had taken `consumed`
+      this.report = { consumed: 0, frame: 0, starved: 0 };  // the worklet's (audio.js)
       this.line = null;
       node.port.onmessage = (e) => { this.report = e.data; };
     }
@@ -86,7 +86,7 @@
     // Which of the frames sent leaves the loudspeakers at performance time `t`, as the
     // audio clock tells it now: it jitters by a few milliseconds from one reading to the next.
     measuredAt(t) {
-      const stamp = this.context.getOutputTimestamp();
+      const stamp = this.context.getOutputTimestamp ? this.context.getOutputTimestamp() : {};
       const seconds = stamp.performanceTime > 0
         ? stamp.contextTime + (t - stamp.performanceTime) / 1000
         : this.context.currentTime - (this.context.outputLatency || this.context.baseLatency || 0);
@@ -114,7 +114,7 @@
     }
     drop() {
       this.node.port.postMessage({ drop: true });
-      this.report = { consumed: this.sent, frame: this.context.currentTime * this.rate };
+      this.report = { ...this.report, consumed: this.sent, frame: this.context.currentTime * this.rate };
     }
     // The level leaving the graph now, as a root mean square (0 is silence).
     level() {
@@ -160,7 +160,7 @@
     first13h: null,    // the first retrace in mode 13h
     onPresent: null,   // called after each new picture (tests use it)
     presented: 0,
-    presents: [],      // { t, retrace, mark, heard } of each new picture, for the tests
+    presents: [],      // { t, retrace, mark, heard, measured } of each new picture, for the tests
 
     // The machine waits until `deadline` (performance time, ms); `wake` resumes it.
     waitUntil(deadline, wake) {
@@ -184,8 +184,7 @@
       }
     },
 
-    frame(retrace, mode, rgba) {
-      if (mode !== 0x13) return;
+    frame(retrace, rgba) {
       if (this.first13h === null) {
         this.first13h = retrace;
         this.consoleText = '';  // setting the mode cleared the text screen
@@ -255,11 +254,10 @@
       $('console').textContent = this.consoleText;
     },
 
-    audioOpen(cardRate) {
+    audioOpen() {
       if (!this.sound) return 0;
       this.sound.opened = true;
-      this.sound.cardRate = cardRate;
-      return this.sound.rate;
+      return this.sound.rate;  // the program converts from the card's rate
     },
     audioQueued() { return this.sound.queued(); },
     audioRefill(primeFrames) {
