@@ -97,7 +97,8 @@ Time emulated_wall_now();
 
 // Real time: how an idle wait lets the time pass until `deadline_ns` on the steady clock.
 // By default the thread sleeps; a host whose thread must give control back meanwhile (a
-// browser page's) installs its own. A wait that ends late costs no accuracy.
+// browser page's) installs its own. A wait that ends late costs no accuracy; one that ends
+// early lets the machine run ahead of the wall clock until its next wait.
 using RealTimeWait = void (*)(std::int64_t deadline_ns);
 void set_real_time_wait(RealTimeWait wait);
 

@@ -54,10 +54,18 @@ std::int64_t steady_ns()
         .count();
 }
 
-// The machine's idle wait: back to the page until the deadline has passed.
+// How far the machine may run ahead of the wall clock. The page's timers wake it a few
+// milliseconds late; were it to wait for the deadline itself, it would then catch up with
+// the wall clock in the browser's coarse clock steps (0.1 ms), and a waiting loop could miss
+// a state that lasts less, such as the vertical retrace (64 us) that the frame timer's
+// handler waits for. Ahead of the wall clock, its time moves from one event to the next.
+constexpr std::int64_t lead_ns = 10'000'000;
+
+// The machine's idle wait: back to the page until the deadline, less the lead, has passed.
 void wait_in_page(std::int64_t deadline_ns)
 {
-    while (steady_ns() < deadline_ns) page_wait_until(static_cast<double>(deadline_ns) / 1e6);
+    const std::int64_t wake_ns = deadline_ns - lead_ns;
+    while (steady_ns() < wake_ns) page_wait_until(static_cast<double>(wake_ns) / 1e6);
 }
 
 std::array<std::uint32_t, 320 * 200> rgba;

@@ -101,7 +101,7 @@ before(async () => {
   // Keep the canvas as shown at a few retraces after the mode switch: every source pixel's
   // block centre, read back from the enlarged canvas.
   await page.evaluate(`(() => {
-    const v = window.vompa, canvas = document.getElementById('screen'), wanted = [60, 200, 420];
+    const v = window.vompa, canvas = document.getElementById('screen'), wanted = [60, 200, 420, 900];
     v.captures = {};
     v.onPresent = (entry) => {
       const k = entry.retrace - v.first13h;
@@ -138,6 +138,7 @@ before(async () => {
   seen.presents = await page.evaluate(`window.vompa.presents.filter((p) => p.t >= ${start.t} && p.t <= ${end.t})`);
   seen.rate = await page.evaluate(`window.vompa.sound.rate`);
   seen.first13h = await page.evaluate(`window.vompa.first13h`);
+  await until(`window.vompa.shown.retrace > window.vompa.first13h + 900`, 10);
   seen.captures = await page.evaluate(`window.vompa.captures`);
 });
 
@@ -161,10 +162,12 @@ test('presents 70 frames a second, the main thread mostly idle', () => {
 // next to none in virtual time. Where the switch falls between two retraces decides on
 // which of them the intro's first frame lands, so the page may run one retrace early or
 // late against the headless host; the intro flickers between two pictures from one
-// retrace to the next, so that is told apart.
-test('shows the intro as the headless host does', () => {
+// retrace to the next, so that is told apart. The last picture is the prism's, moving at
+// every frame timer tick: the page's show must have kept the headless host's time through
+// the intro.
+test('shows the intro and the prism as the headless host does', () => {
   const offsets = Object.keys(seen.captures).map(Number);
-  assert.ok(offsets.length >= 2, `pictures caught at ${offsets} retraces after the mode switch`);
+  assert.ok(offsets.length >= 3 && offsets.includes(900), `pictures caught at ${offsets} retraces after the mode switch`);
   const first = firstMode13h(readFileSync(join(nativeRun([Math.max(...offsets) + 2]), 'trace.txt'), 'utf8'));
   const shots = nativeRun(offsets.flatMap((k) => [first + k - 1, first + k, first + k + 1]));
   for (const k of offsets) {
