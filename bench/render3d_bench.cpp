@@ -1,5 +1,5 @@
-// One frame of each renderer variant with its fill: the figure at the figure scene's
-// distance and the word at the picture scene's. The objects turn by their scripts'
+// One frame of each renderer variant with its fill: the figure at the figure part's
+// distance and the word at the picture part's. The objects turn by their scripts'
 // spins between repetitions, so the figures average over many poses.
 #include <cstring>
 #include <vector>
@@ -32,36 +32,36 @@ void prepare_objects()
     RendererVariant& t = textured_variant;
     t.directory_cursor = 0;
     t.object_count = 1;
-    t.object_table[0] = &mesh_d;
-    allocate_object_buffers(t, mesh_d);
-    decode_face_indices(mesh_d);
-    compute_normals(t, mesh_d);
+    t.object_table[0] = &builtin_meshes.mesh_d;
+    allocate_object_buffers(t, builtin_meshes.mesh_d);
+    decode_face_indices(builtin_meshes.mesh_d);
+    compute_normals(t, builtin_meshes.mesh_d);
     build_perspective_table(t);
 
     RendererVariant& f = flat_variant;
     f.directory_cursor = 0;
-    allocate_object_buffers(f, mesh_ef);
-    decode_face_indices(mesh_ef);
-    compute_normals(f, mesh_ef);
+    allocate_object_buffers(f, builtin_meshes.mesh_ef);
+    decode_face_indices(builtin_meshes.mesh_ef);
+    compute_normals(f, builtin_meshes.mesh_ef);
     prepare_flat_renderer();
-    flat_frame = target_frame_buffer;
+    flat_frame = fill_target.target_frame_buffer;
 }
 
 void BM_TexturedFrameFigure(benchmark::State& state)
 {
     prepare_objects();
     static std::vector<std::uint8_t> texture = bench_texture();
-    env_texture = texture.data();
+    fill_target.env_texture = texture.data();
     std::vector<std::uint8_t> frame(64000);
-    target_frame_buffer = frame.data();
-    mesh_d.position = {0, 0, 350};
-    mesh_d.angles = {0, 0, 0};
+    fill_target.target_frame_buffer = frame.data();
+    builtin_meshes.mesh_d.position = {0, 0, 350};
+    builtin_meshes.mesh_d.angles = {0, 0, 0};
     for (auto _ : state) {
-        frame_ticks.store(0);
+        frame_timer.frame_ticks.store(0);
         render_textured_frame();
         benchmark::DoNotOptimize(frame.data());
-        mesh_d.angles = {static_cast<std::uint16_t>(mesh_d.angles.x + 5), static_cast<std::uint16_t>(mesh_d.angles.y + 7),
-                         static_cast<std::uint16_t>(mesh_d.angles.z + 3)};
+        builtin_meshes.mesh_d.angles = {static_cast<std::uint16_t>(builtin_meshes.mesh_d.angles.x + 5), static_cast<std::uint16_t>(builtin_meshes.mesh_d.angles.y + 7),
+                         static_cast<std::uint16_t>(builtin_meshes.mesh_d.angles.z + 3)};
     }
     state.counters["faces_drawn"] = textured_variant.visible_count;
 }
@@ -70,16 +70,16 @@ BENCHMARK(BM_TexturedFrameFigure)->Unit(benchmark::kMicrosecond);
 void BM_FlatFrameWord(benchmark::State& state)
 {
     prepare_objects();
-    target_frame_buffer = flat_frame;
-    mesh_ef.position = {0, 0, 270};
-    mesh_ef.angles = {0, 0, 0};
-    span_mode = SpanMode::solid;
+    fill_target.target_frame_buffer = flat_frame;
+    builtin_meshes.mesh_ef.position = {0, 0, 270};
+    builtin_meshes.mesh_ef.angles = {0, 0, 0};
+    fill_target.span_mode = SpanMode::solid;
     for (auto _ : state) {
-        frame_ticks.store(0);
+        frame_timer.frame_ticks.store(0);
         render_flat_frame();
-        benchmark::DoNotOptimize(target_frame_buffer);
-        mesh_ef.angles = {static_cast<std::uint16_t>(mesh_ef.angles.x + 10), static_cast<std::uint16_t>(mesh_ef.angles.y - 10),
-                          static_cast<std::uint16_t>(mesh_ef.angles.z - 3)};
+        benchmark::DoNotOptimize(fill_target.target_frame_buffer);
+        builtin_meshes.mesh_ef.angles = {static_cast<std::uint16_t>(builtin_meshes.mesh_ef.angles.x + 10), static_cast<std::uint16_t>(builtin_meshes.mesh_ef.angles.y - 10),
+                          static_cast<std::uint16_t>(builtin_meshes.mesh_ef.angles.z - 3)};
     }
     state.counters["faces_drawn"] = flat_variant.visible_count;
 }

@@ -11,47 +11,49 @@ constexpr double max_stretch = 0.06;
 
 }  // namespace
 
-AudioPacer::AudioPacer(std::uint32_t target_frames, double ratio) : target_(target_frames), ratio_(ratio) {}
-
-AudioPacer::Refill AudioPacer::check(std::uint32_t queued_frames)
+AudioPacer::AudioPacer(std::uint32_t rate_hz, double target_seconds, double ratio)
+    : target_frames_(static_cast<std::uint32_t>(target_seconds * rate_hz)), ratio_(ratio)
 {
-    Refill refill = Refill::none;
-    if (queued_frames == 0) {
-        // Primed back to its depth with silence rather than letting every push underrun again.
-        refill = Refill::prime;
-        queued_frames = target_;
-        smoothed_depth_error_ = 0;
-    } else if (queued_frames > 4 * target_) {
-        refill = Refill::drop;
-        queued_frames = 0;
-    }
-    const double error = static_cast<double>(queued_frames) - target_;
-    smoothed_depth_error_ += (error - smoothed_depth_error_) * depth_smoothing;
-    return refill;
 }
 
-std::span<const std::int16_t> AudioPacer::pace(std::span<const std::int16_t> samples)
+PacedAudio AudioPacer::pace(std::span<const std::int16_t> chunk, std::uint32_t queued_frames)
 {
-    if (samples.size() < 2) return {};
-    const double frames = static_cast<double>(samples.size() / 2) * ratio_;
+    PacedAudio paced;
+    out_.clear();
+    if (chunk.size() < 2) return paced;
+    if (queued_frames == 0) {
+        // Drained: prime it back to its depth rather than letting every push underrun again.
+        paced.silence_frames = target_frames_;
+        out_.assign(static_cast<std::size_t>(target_frames_) * 2, 0);
+        queued_frames = target_frames_;
+        smoothed_depth_error_ = 0;
+    } else if (queued_frames > 4 * target_frames_) {
+        paced.clear_queue = true;
+        queued_frames = 0;
+    }
+    const double error = static_cast<double>(queued_frames) - target_frames_;
+    smoothed_depth_error_ += (error - smoothed_depth_error_) * depth_smoothing;
+    const double frames = static_cast<double>(chunk.size() / 2) * ratio_;
     const double wanted = std::clamp(frames - smoothed_depth_error_ * depth_correction + frame_carry_,
                                      frames * (1 - max_stretch), frames * (1 + max_stretch));
     const auto out_frames = std::max<std::size_t>(1, static_cast<std::size_t>(wanted));
     frame_carry_ = wanted - static_cast<double>(out_frames);
-    stretch(samples, out_frames);
-    return paced_;
+    stretch_frames(chunk, out_frames, out_);
+    paced.samples = out_;
+    return paced;
 }
 
-// Resamples interleaved stereo to `out_frames` frames, first and last frames kept.
-void AudioPacer::stretch(std::span<const std::int16_t> in, std::size_t out_frames)
+void stretch_frames(std::span<const std::int16_t> in, std::size_t out_frames, std::vector<std::int16_t>& out)
 {
     const std::size_t in_frames = in.size() / 2;
-    paced_.resize(out_frames * 2);
+    const std::size_t first = out.size();
+    out.resize(first + out_frames * 2);
+    const std::span<std::int16_t> to(out.data() + first, out_frames * 2);
     if (out_frames == in_frames || out_frames == 1 || in_frames == 1) {
         for (std::size_t j = 0; j < out_frames; ++j) {
             const std::size_t i = std::min(j, in_frames - 1);
-            paced_[2 * j] = in[2 * i];
-            paced_[2 * j + 1] = in[2 * i + 1];
+            to[2 * j] = in[2 * i];
+            to[2 * j + 1] = in[2 * i + 1];
         }
         return;
     }
@@ -62,7 +64,7 @@ void AudioPacer::stretch(std::span<const std::int16_t> in, std::size_t out_frame
         const double f = x - static_cast<double>(i);
         for (std::size_t c = 0; c < 2; ++c) {
             const double a = in[2 * i + c], b = in[2 * (i + 1) + c];
-            paced_[2 * j + c] = static_cast<std::int16_t>(std::lround(a + (b - a) * f));
+            to[2 * j + c] = static_cast<std::int16_t>(std::lround(a + (b - a) * f));
         }
     }
 }

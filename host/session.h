@@ -3,7 +3,6 @@
 // WAV) before the host presents the frame.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -22,14 +21,9 @@ struct HostHooks {
     std::function<void()> on_exit;  // after the show has returned to DOS, before teardown
 };
 
-using ScreenRgb = std::array<std::uint8_t, 320 * 200 * 3>;
-// The screen as the DAC shows it now: mode 13h pixels through the palette.
-void current_screen_rgb(ScreenRgb& rgb);
-// The same for a copy of the screen: 64000 pixels and the 768-byte DAC.
-void screen_rgb(const std::uint8_t* pixels, const std::uint8_t* dac, ScreenRgb& rgb);
-
-// Runs the show once; returns the process's exit status.
-int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks);
+// Runs the show once on a fresh machine, from the show's first state; returns the process's
+// exit status. In real time the machine follows `clock`.
+int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks, pc::WallClock clock = {});
 
 // Set by SIGINT; the next retrace stops the run.
 void install_interrupt_signal();

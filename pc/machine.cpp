@@ -4,8 +4,6 @@
 #include <chrono>
 #include <thread>
 
-#include "pc/gf1.h"
-
 namespace pc {
 
 namespace {
@@ -20,23 +18,12 @@ constexpr std::int64_t real_time_spin_ns = 50'000;
 // Real time: how far the emulated clock may lag the wall clock before it jumps ahead.
 constexpr Time max_real_time_debt = master_hz / 4;
 
-std::int64_t steady_ns()
+// The card, when one is fitted and `port` is one of its own.
+Gf1* gf1_at(std::uint16_t port)
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    std::optional<Gf1>& card = the_machine.gf1;
+    return card && card->handles(port) ? &*card : nullptr;
 }
-
-// Sleep to just short of the deadline, then spin onto it.
-void sleep_until(std::int64_t deadline)
-{
-    if (deadline - steady_ns() > real_time_spin_ns)
-        std::this_thread::sleep_until(
-            std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadline - real_time_spin_ns)));
-    while (steady_ns() < deadline) {}
-}
-
-RealTimeWait real_time_wait = sleep_until;
 
 void tap(std::uint16_t port, std::uint16_t value, bool write, bool word)
 {
@@ -55,7 +42,7 @@ void run_events_at(Time t)
         m.keyboard.deliver_next();
         raise_irq(1);
     }
-    if (gf1_installed() && gf1_next_event() <= t) gf1_on_event(t);
+    if (m.gf1 && m.gf1->next_event() <= t) m.gf1->on_event(t);
     if (Vga::retrace_start(m.retraces_seen + 1) == t) {
         ++m.retraces_seen;
         if (m.on_retrace) {
@@ -82,6 +69,9 @@ void deliver_interrupts()
         const int line = m.pic.acknowledge();
         if (line < 0) return;
         something_happened();
+        // The handler starts now: its accesses cost bus time from here on, even when the
+        // wall clock has carried the emulated clock past the bus clock.
+        m.bus_time = std::max(m.bus_time, m.now);
         m.interrupt_flag = false;  // an interrupt gate clears IF; IRET restores it
         ++m.interrupt_depth;
         if (m.dispatch_interrupt) m.dispatch_interrupt(line);
@@ -96,7 +86,7 @@ void note_port_poll(std::uint16_t port)
     Time change = never;
     if (m.vga.handles(port)) change = m.vga.next_status_change(m.now);
     else if (m.pit.handles(port)) change = pit_edge_time(pit_edge_at(m.now) + 1);
-    else if (!(m.keyboard.handles(port) || m.pic.handles(port) || (gf1_installed() && gf1_handles(port))))
+    else if (!(m.keyboard.handles(port) || m.pic.handles(port) || gf1_at(port)))
         return;  // an open bus: nothing there to wait for
     m.quiet_horizon = std::min(m.quiet_horizon, change);
     if (++m.quiet_polls >= quiet_polls_before_idle) idle_until_next_event();
@@ -104,34 +94,51 @@ void note_port_poll(std::uint16_t port)
 
 void bring_to_present()
 {
-    Machine& m = the_machine;
-    if (m.mode == TimeMode::virtual_time) m.now += port_access_cost;
+    spend(port_access_cost);
     safe_point();
 }
 
 }  // namespace
 
+std::int64_t steady_clock_ns()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void sleep_until_ns(std::int64_t deadline)
+{
+    // Sleep to just short of the deadline, then spin onto it.
+    if (deadline - steady_clock_ns() > real_time_spin_ns)
+        std::this_thread::sleep_until(
+            std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadline - real_time_spin_ns)));
+    while (steady_clock_ns() < deadline) {}
+}
+
 Machine& machine() { return the_machine; }
 
-void machine_reset(TimeMode mode)
+void machine_reset(TimeMode mode, WallClock clock)
 {
     the_machine = Machine{};
     Machine& m = the_machine;
     m.mode = mode;
+    m.wall_clock = clock;
     m.pit.reset(0);
     m.pic.master.imr = 0xB8;  // as DOS leaves them: timer, keyboard, cascade, floppy open
     m.pic.slave.imr = 0xFF;
     m.vga.set_mode(0x03);
-    m.wall_origin_ns = steady_ns();
+    m.wall_origin_ns = clock.now_ns();
 }
+
+void fit_gf1(std::uint16_t base_port) { the_machine.gf1.emplace(base_port, the_machine.now, raise_irq); }
 
 void raise_irq(int line) { the_machine.pic.raise(line); }
 
-void set_real_time_wait(RealTimeWait wait) { real_time_wait = wait ? wait : sleep_until; }
-
 Time wall_now()
 {
-    const std::int64_t ns = steady_ns() - the_machine.wall_origin_ns;
+    const Machine& m = the_machine;
+    const std::int64_t ns = m.wall_clock.now_ns() - m.wall_origin_ns;
     return ticks_from(ns, 1'000'000'000);
 }
 
@@ -148,7 +155,7 @@ Time next_event_time()
     const Machine& m = the_machine;
     Time t = std::min(m.pit.next_edge(), Vga::retrace_start(m.retraces_seen + 1));
     t = std::min(t, m.keyboard.next_event());
-    if (gf1_installed()) t = std::min(t, gf1_next_event());
+    if (m.gf1) t = std::min(t, m.gf1->next_event());
     return t;
 }
 
@@ -164,10 +171,21 @@ void advance_to(Time t)
     m.now = std::max(m.now, t);
 }
 
+void spend(Time cost)
+{
+    // The bus cycle is paid in real time too: a card's register sequence (a voice ramped
+    // down, then stopped and restarted) has the time its accesses take, however fast the
+    // host is. The host's own work between accesses runs beside that time, not on top.
+    Machine& m = the_machine;
+    if (m.mode == TimeMode::virtual_time) m.now += cost;
+    else m.bus_time += cost;
+}
+
 void safe_point()
 {
     Machine& m = the_machine;
-    advance_to(m.mode == TimeMode::virtual_time ? m.now : std::max(m.now, emulated_wall_now()));
+    advance_to(m.mode == TimeMode::virtual_time ? m.now
+                                                : std::max({m.now, m.bus_time, emulated_wall_now() - real_time_slack}));
     deliver_interrupts();
 }
 
@@ -178,16 +196,20 @@ void idle_until_next_event()
     something_happened();
     if (target == never) return;
     if (m.mode == TimeMode::real_time) {
-        // A wait that overshoots costs no accuracy (the machine runs exactly to the event
-        // and the emulated clock lags a little, paid back at the next wait), only a little
-        // latency.
+        // Sleep until the event's wall time: this pays back whatever a burst of accesses
+        // ran ahead. A sleep that overshoots costs no accuracy (the machine runs exactly
+        // to the event and the emulated clock lags a little, paid back at the next wait),
+        // only a little latency.
         const auto wake_ns = static_cast<std::int64_t>(
             (static_cast<__int128>(target) * 1'000'000'000 + master_hz - 1) / master_hz);
-        real_time_wait(m.wall_origin_ns + wake_ns);
-        // Waking at the event's wall time pays back whatever the emulated clock lagged.
-        m.real_time_debt = std::max<Time>(0, wall_now() - target);
+        const std::int64_t deadline = m.wall_origin_ns + wake_ns;
+        if (m.wall_clock.now_ns() < deadline) m.wall_clock.wait_until_ns(deadline);
+        // Waking at the event's wall time also pays back whatever the emulated clock lagged;
+        // a late wake is the show's time to work in, up to the slack.
+        m.real_time_debt = std::max<Time>(0, wall_now() - target - real_time_slack);
     }
     advance_to(std::max(m.now, target));
+    m.bus_time = std::max(m.bus_time, m.now);
     deliver_interrupts();
 }
 
@@ -213,7 +235,7 @@ std::uint8_t port_read(std::uint16_t port)
     else if (m.pit.handles(port)) value = m.pit.read(port, m.now);
     else if (m.pic.handles(port)) value = m.pic.read(port);
     else if (m.keyboard.handles(port)) value = m.keyboard.read();
-    else if (gf1_installed() && gf1_handles(port)) value = gf1_read(port, m.now);
+    else if (Gf1* card = gf1_at(port)) value = card->read(port, m.now);
     tap(port, value, false, false);
     note_port_poll(port);
     return value;
@@ -222,9 +244,9 @@ std::uint8_t port_read(std::uint16_t port)
 std::uint16_t port_read_word(std::uint16_t port)
 {
     Machine& m = the_machine;
-    if (gf1_installed() && gf1_handles(port)) {
+    if (Gf1* card = gf1_at(port)) {
         bring_to_present();
-        const std::uint16_t value = gf1_read_word(port, m.now);
+        const std::uint16_t value = card->read_word(port, m.now);
         tap(port, value, false, true);
         note_port_poll(port);
         return value;
@@ -243,7 +265,7 @@ void port_write(std::uint16_t port, std::uint8_t value)
     if (m.vga.handles(port)) m.vga.write(port, value);
     else if (m.pit.handles(port)) m.pit.write(port, value, m.now);
     else if (m.pic.handles(port)) m.pic.write(port, value);
-    else if (gf1_installed() && gf1_handles(port)) gf1_write(port, value, m.now);
+    else if (Gf1* card = gf1_at(port)) card->write(port, value, m.now);
     // A write may have unmasked or acknowledged something: deliver at once.
     deliver_interrupts();
 }
@@ -251,11 +273,11 @@ void port_write(std::uint16_t port, std::uint8_t value)
 void port_write_word(std::uint16_t port, std::uint16_t value)
 {
     Machine& m = the_machine;
-    if (gf1_installed() && gf1_handles(port)) {
+    if (Gf1* card = gf1_at(port)) {
         bring_to_present();
         something_happened();
         tap(port, value, true, true);
-        gf1_write_word(port, value, m.now);
+        card->write_word(port, value, m.now);
         deliver_interrupts();
         return;
     }

@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "pc/clock.h"
+#include "pc/gf1.h"
 #include "pc/keyboard.h"
 #include "pc/pic.h"
 #include "pc/pit.h"
@@ -19,10 +21,27 @@
 
 namespace pc {
 
+// In both modes every port access costs one bus cycle and every DOS call its time.
 enum class TimeMode {
-    virtual_time,  // deterministic: each port access costs one bus cycle, waits jump ahead
-    real_time,     // the wall clock; waits sleep until the next device event
+    virtual_time,  // deterministic: only those costs move the clock, waits jump ahead
+    real_time,     // the wall clock, never behind the bus; waits sleep until the next event
 };
+
+// Real time: the wall clock the machine follows, in nanoseconds of a steady clock, and how
+// a wait passes the time until a deadline on it (returning at or after the deadline).
+// Tests give the machine a clock of their own.
+std::int64_t steady_clock_ns();
+void sleep_until_ns(std::int64_t deadline);
+struct WallClock {
+    std::int64_t (*now_ns)() = steady_clock_ns;
+    void (*wait_until_ns)(std::int64_t deadline) = sleep_until_ns;
+};
+
+// Real time: how far the show's own work between two waits may carry the wall clock ahead
+// of the emulated one before it drags the emulated clock along. Within it the emulated
+// processor does that work in no time, as in virtual time, so interrupts fall among the
+// show's accesses where they fall there; well under a frame, so nothing comes late.
+constexpr Time real_time_slack = master_hz / 250;  // 4 ms
 
 struct BusAccess {
     Time time;
@@ -42,6 +61,7 @@ struct Machine {
     InterruptControllers pic;
     Vga vga;
     Keyboard keyboard;
+    std::optional<Gf1> gf1;  // the wavetable card, when one is fitted
     std::int64_t retraces_seen = 0;
 
     // Idle detection: reads by a waiting loop since the machine last saw anything happen,
@@ -54,17 +74,26 @@ struct Machine {
     void (*dispatch_interrupt)(int line) = nullptr;
     // Called at the start of every vertical retrace with its number (1, 2, ...).
     std::function<void(std::int64_t)> on_retrace;
-    // Real time: the wall clock's origin, in nanoseconds of a steady clock.
+    // Real time: the wall clock and its reading at time 0.
+    WallClock wall_clock;
     std::int64_t wall_origin_ns = 0;
-    // Real time: how far the emulated clock lags the wall clock (host work at retraces).
+    // Real time: how far the emulated clock may lag the wall clock beyond the slack (host
+    // work at retraces, a wake later than the slack).
     Time real_time_debt = 0;
+    // Real time: the bus clock, the moment the machine last caught up with anything (a wait,
+    // a delivered interrupt) plus what every port access and DOS call since has cost. The
+    // emulated clock is never behind it (see emulated_wall_now).
+    Time bus_time = 0;
 };
 
 Machine& machine();
 
-// A fresh machine at time 0, in the given time mode: PIT at 18.2 Hz, masks as DOS leaves
-// them, mode 3 on the screen.
-void machine_reset(TimeMode mode);
+// A fresh machine at time 0, in the given time mode (real time following `clock`): PIT at
+// 18.2 Hz, masks as DOS leaves them, mode 3 on the screen, no card fitted.
+void machine_reset(TimeMode mode, WallClock clock = {});
+
+// Fits the wavetable card at base_port, at the present moment (a reset takes it out).
+void fit_gf1(std::uint16_t base_port);
 
 // Raise an edge on interrupt line 0..15 (2 arrives as 9).
 void raise_irq(int line);
@@ -75,6 +104,9 @@ std::uint16_t port_read_word(std::uint16_t port);
 void port_write(std::uint16_t port, std::uint8_t value);
 void port_write_word(std::uint16_t port, std::uint16_t value);
 
+// What a port access or a DOS call costs the processor; the next safe point brings the
+// devices up to the time that has passed.
+void spend(Time cost);
 // Brings the devices up to the present and delivers pending interrupts.
 void safe_point();
 // A read by a waiting loop (see note_poll in show/platform.h).
@@ -90,16 +122,11 @@ void idle_until_next_event();
 // Keys: queue a scan code at a time (at or after now).
 void queue_key(Time when, std::uint8_t scan_code);
 
-// Real time: the wall clock since the machine was reset, and the emulated present
-// (the wall clock less what host work has held the machine back).
+// Real time: the wall clock since the machine was reset, and that less what host work at
+// retraces has held the machine back. The emulated clock is the later of the bus clock and
+// that present less a few milliseconds the show's own work may take; every wait sleeps
+// until its event's wall time, which pays back a burst of accesses that ran ahead.
 Time wall_now();
 Time emulated_wall_now();
-
-// Real time: how an idle wait lets the time pass until `deadline_ns` on the steady clock.
-// By default the thread sleeps; a host whose thread must give control back meanwhile (a
-// browser page's) installs its own. A wait that ends late costs no accuracy; one that ends
-// early lets the machine run ahead of the wall clock until its next wait.
-using RealTimeWait = void (*)(std::int64_t deadline_ns);
-void set_real_time_wait(RealTimeWait wait);
 
 }  // namespace pc

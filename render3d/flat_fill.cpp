@@ -7,15 +7,6 @@
 
 #include "render3d/fillers.h"
 
-SpanMode span_mode = SpanMode::solid;
-std::uint8_t* span_blend_table = nullptr;
-
-void reset_flat_fill_state()
-{
-    span_mode = SpanMode::solid;
-    span_blend_table = nullptr;
-}
-
 namespace {
 
 constexpr std::uint32_t row_step = 320u << 16;
@@ -48,13 +39,13 @@ struct Edges {
 void solid_run(std::uint32_t from, std::uint32_t to, std::uint8_t colour)
 {
     if (to > block_end) to = block_end;
-    if (to > from) std::memset(target_frame_buffer + from, colour, to - from);
+    if (to > from) std::memset(fill_target.target_frame_buffer + from, colour, to - from);
 }
 
 void draw_spans(Edges& e, int rows, int first_row, bool clip, std::uint8_t colour)
 {
     std::uint16_t o = static_cast<std::uint16_t>(320 * first_row);
-    const bool blend = span_mode == SpanMode::blend;
+    const bool blend = fill_target.span_mode == SpanMode::blend;
     for (int n = 0; n < rows; ++n) {
         std::uint32_t l = e.left >> 16, r = e.right >> 16;
         if (!clip) {
@@ -66,8 +57,8 @@ void draw_spans(Edges& e, int rows, int first_row, bool clip, std::uint8_t colou
             if (!blend) {
                 solid_run(l, r, colour);
             } else {
-                const std::uint8_t* row_table = span_blend_table + colour * 256u;
-                for (std::uint32_t k = l; k < r; ++k) target_frame_buffer[k] = row_table[target_frame_buffer[k]];
+                const std::uint8_t* row_table = fill_target.span_blend_table + colour * 256u;
+                for (std::uint32_t k = l; k < r; ++k) fill_target.target_frame_buffer[k] = row_table[fill_target.target_frame_buffer[k]];
             }
         }
         e.left += e.left_slope + row_step;
@@ -82,7 +73,7 @@ void fill_flat_triangle(std::uint32_t pa, std::uint32_t pb, std::uint32_t pc, st
 {
     const int outside = (pa > screen_right) + (pb > screen_right) + (pc > screen_right);
     if (outside == 3) return;
-    const bool clip = outside != 0 || span_mode == SpanMode::blend;
+    const bool clip = outside != 0 || fill_target.span_mode == SpanMode::blend;
 
     if (!(y_of(pa) < y_of(pb))) std::swap(pa, pb);
     if (!(y_of(pb) < y_of(pc))) std::swap(pb, pc);

@@ -77,10 +77,10 @@ struct Walker {
             }
         }
         if (xr <= xl) return;
-        std::uint8_t* out = target_frame_buffer + 320 * r;
+        std::uint8_t* out = fill_target.target_frame_buffer + 320 * r;
         const auto su = static_cast<std::uint32_t>(du_dx), sv = static_cast<std::uint32_t>(dv_dx);
         for (std::int32_t x = xl; x < xr; ++x) {
-            out[x] = env_texture[((tv >> 8) & 0x7F00) | ((tu >> 16) & 0x7F)];
+            out[x] = fill_target.env_texture[((tv >> 8) & 0x7F00) | ((tu >> 16) & 0x7F)];
             tu += su;
             tv += sv;
         }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything (program, tools, tests, benchmarks) and runs the whole test suite.
+# Builds everything (program, tools, tests, benchmarks) and runs the whole test suite: a
+# process per test, then each test program whole in a shuffled order.
 #   scripts/test.sh            the normal build, in build/test
 #   scripts/test.sh sanitize   with AddressSanitizer and UndefinedBehaviorSanitizer, in build/sanitize
 #   scripts/test.sh web        the web page (scripts/web.sh) in headless Chromium, against the
@@ -25,3 +26,5 @@ fi
 cmake --build "$dir"
 jobs=$(nproc)
 ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+# Then each test program once more as one process, its tests shuffled.
+"$root/scripts/run_whole.sh" "$dir"

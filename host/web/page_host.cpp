@@ -9,7 +9,6 @@
 #include <emscripten.h>
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -42,30 +41,30 @@ EM_JS(void, page_console, (const char* text, int length), {
 // The device's rate, or 0 when the page has no sound.
 EM_JS(double, page_audio_open, (), { return Module.vompaPage.audioOpen(); });
 EM_JS(double, page_audio_queued, (), { return Module.vompaPage.audioQueued(); });
-EM_JS(void, page_audio_refill, (int prime_frames), { Module.vompaPage.audioRefill(prime_frames); });
+EM_JS(void, page_audio_drop, (), { Module.vompaPage.audioDrop(); });
 EM_JS(void, page_audio_push, (const std::int16_t* samples, int frames), {
     Module.vompaPage.audioPush(HEAP16.subarray(samples >> 1, (samples >> 1) + frames * 2));
 });
 
-std::int64_t steady_ns()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+// The machine's wall clock: the page's time as it stood when the page last woke the
+// machine. A browser gives that time in coarse steps (0.1 ms, coarser than the 64 us
+// vertical retrace that the frame timer's handler waits for) and wakes the machine a few
+// milliseconds late; read afresh at every access, it would carry a waiting loop past such
+// a state in one step. Held still while the machine runs, it lets the machine's time move
+// only with its accesses and from one event to the next, as the slack allows; the wall
+// clock catches up at each wake.
+std::int64_t woken_ns = 0;
 
-// How far the machine may run ahead of the wall clock. The page's timers wake it a few
-// milliseconds late; were it to wait for the deadline itself, it would then catch up with
-// the wall clock in the browser's coarse clock steps (0.1 ms), and a waiting loop could miss
-// a state that lasts less, such as the vertical retrace (64 us) that the frame timer's
-// handler waits for. Ahead of the wall clock, its time moves from one event to the next.
-constexpr std::int64_t lead_ns = 10'000'000;
+std::int64_t page_time_ns() { return static_cast<std::int64_t>(emscripten_get_now() * 1e6); }
+std::int64_t wall_clock_ns() { return woken_ns; }
 
-// The machine's idle wait: back to the page until the deadline, less the lead, has passed.
+// An idle wait: back to the page until its time has reached the deadline.
 void wait_in_page(std::int64_t deadline_ns)
 {
-    const std::int64_t wake_ns = deadline_ns - lead_ns;
-    while (steady_ns() < wake_ns) page_wait_until(static_cast<double>(wake_ns) / 1e6);
+    while (woken_ns < deadline_ns) {
+        page_wait_until(static_cast<double>(deadline_ns) / 1e6);
+        woken_ns = page_time_ns();
+    }
 }
 
 std::array<std::uint32_t, 320 * 200> rgba;
@@ -88,21 +87,19 @@ void send_frame(std::int64_t retrace)
 
 void send_audio(std::span<const std::int16_t> samples)
 {
-    if (!audio_tried) {
+    const std::optional<pc::Gf1>& card = pc::machine().gf1;
+    if (!audio_tried && card) {
         audio_tried = true;
-        const double card_rate = static_cast<double>(pc::gf1_rate_numerator()) / pc::gf1_rate_denominator();
         const double device_rate = page_audio_open();
         if (device_rate > 0)
-            pacer.emplace(static_cast<std::uint32_t>(queue_target_seconds * device_rate), device_rate / card_rate);
+            pacer.emplace(static_cast<std::uint32_t>(device_rate), queue_target_seconds,
+                          device_rate / card->rate_hz());
     }
-    if (!pacer || samples.size() < 2) return;
-    switch (pacer->check(static_cast<std::uint32_t>(page_audio_queued()))) {
-    case AudioPacer::Refill::prime: page_audio_refill(static_cast<int>(pacer->target_frames())); break;
-    case AudioPacer::Refill::drop: page_audio_refill(0); break;
-    case AudioPacer::Refill::none: break;
-    }
-    const std::span<const std::int16_t> paced = pacer->pace(samples);
-    page_audio_push(paced.data(), static_cast<int>(paced.size() / 2));
+    if (!pacer) return;
+    const PacedAudio paced = pacer->pace(samples, static_cast<std::uint32_t>(page_audio_queued()));
+    if (paced.clear_queue) page_audio_drop();
+    if (paced.samples.empty()) return;
+    page_audio_push(paced.samples.data(), static_cast<int>(paced.samples.size() / 2));
 }
 
 }  // namespace
@@ -131,11 +128,9 @@ int run_page(const HostOptions& options)
         return 2;
     }
     pc::set_console_output([](std::string_view text) { page_console(text.data(), static_cast<int>(text.size())); });
-    pc::set_real_time_wait(wait_in_page);
     HostHooks hooks;
     hooks.on_retrace = send_frame;
     hooks.on_audio = send_audio;
-    const int status = run_session(options, pc::TimeMode::real_time, hooks);
-    pc::set_real_time_wait(nullptr);
-    return status;
+    woken_ns = page_time_ns();
+    return run_session(options, pc::TimeMode::real_time, hooks, pc::WallClock{wall_clock_ns, wait_in_page});
 }

@@ -9,26 +9,38 @@
 #include "host/session.h"
 #include "host/web/page_host.h"
 
-int main(int argc, char** argv)
+namespace {
+
+int run(int argc, char** argv)
 {
     std::string error;
     const auto options = parse_host_options(argc, argv, error);
-    int status = 0;
     if (!options) {
-        std::fprintf(stderr, "vompa: %s\n%s", error.c_str(), host_usage());
-        status = 2;
-    } else if (options->help) {
-        std::fputs(host_usage(), stdout);
-    } else if (!options->record_path.empty()) {
-        std::fprintf(stderr, "vompa: --record is not available in the WebAssembly build\n");
-        status = 2;
-    } else if (options->headless) {
-        HostHooks hooks;
-        status = run_session(*options, pc::TimeMode::virtual_time, hooks);
-    } else {
-        status = run_page(*options);
+        std::fprintf(stderr, "vompa: %s\n(vompa --help lists the options)\n", error.c_str());
+        return 2;
     }
+    if (options->help) {
+        std::fputs(host_usage(), stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::printf("%s\n", host_version().c_str());
+        return 0;
+    }
+    if (!options->record_path.empty()) {
+        std::fprintf(stderr, "vompa: --record is not available in the WebAssembly build\n");
+        return 2;
+    }
+    if (!options->headless) return run_page(*options);
+    HostHooks hooks;
+    return run_session(*options, pc::TimeMode::virtual_time, hooks);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
     // The page's run returns to the browser at every wait, so main's own return would
     // come too late to carry the status: leave through exit, as the other hosts' callers do.
-    std::exit(status);
+    std::exit(run(argc, argv));
 }

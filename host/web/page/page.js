@@ -108,10 +108,6 @@
       this.sent += copy.length / 2;
       this.node.port.postMessage({ samples: copy }, [copy.buffer]);  // which empties `copy`
     }
-    prime(frames) {
-      this.node.port.postMessage({ silence: frames });
-      this.sent += frames;
-    }
     drop() {
       this.node.port.postMessage({ drop: true });
       this.report = { ...this.report, consumed: this.sent, frame: this.context.currentTime * this.rate };
@@ -260,10 +256,7 @@
       return this.sound.rate;  // the program converts from the card's rate
     },
     audioQueued() { return this.sound.queued(); },
-    audioRefill(primeFrames) {
-      if (primeFrames > 0) this.sound.prime(primeFrames);
-      else this.sound.drop();
-    },
+    audioDrop() { this.sound.drop(); },
     audioPush(samples) { this.sound.push(samples); },
 
     pause() {
