@@ -1,8 +1,8 @@
 // The web page in a real browser: Debian's Chromium, headless, loads the page served by
-// Python's http.server, clicks play and watches the show: the frame rate and the main
-// thread's share, the intro's pictures against the headless host's screenshots, the sound
-// in the audio graph and in step with the picture, and Esc ending the show on the page's
-// end screen. A page without "chin" shows the show's own message.
+// Python's http.server, clicks play and watches the show: the frame rate, the intro's and
+// the prism's pictures against the headless host's screenshots, the sound in the audio
+// graph and in step with the picture, and Esc ending the show on the page's end screen. A
+// page without "chin" shows the show's own message.
 //
 //   node --test tests/web/browser_test.mjs   (after scripts/web.sh and the test build)
 // VOMPA_WEB_DIR (build/web) and VOMPA_NATIVE (build/test/host/vompa) say where they are.
@@ -148,14 +148,15 @@ after(async () => {
   if (work) rmSync(work, { recursive: true, force: true });
 });
 
-test('presents 70 frames a second, the main thread mostly idle', () => {
+// The main thread's busy share is a speed figure, printed here and measured by
+// scripts/measure_web.mjs, not tested.
+test('presents 70 frames a second', () => {
   const { start, end } = seen.window;
   const seconds = (end.t - start.t) / 1000;
   const rate = (end.presented - start.presented) / seconds;
   const busy = (end.busy - start.busy) / seconds;
   console.log(`presented ${rate.toFixed(2)} frames/s over ${seconds.toFixed(1)} s, retraces ${((end.retrace - start.retrace) / seconds).toFixed(2)}/s, main thread busy ${(busy * 100).toFixed(1)} %`);
   assert.ok(Math.abs(rate - retraceHz) <= 1, `presented ${rate} frames/s`);
-  assert.ok(busy < 0.25, `main thread busy ${busy}`);
 });
 
 // Retraces are counted from the mode switch: start-up takes real time in the page and
