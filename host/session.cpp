@@ -181,9 +181,9 @@ void install_interrupt_signal(bool also_term_and_hangup)
 bool interrupt_signalled() { return signal_seen != 0; }
 int stop_signal() { return signal_seen; }
 
-int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks)
+int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks, pc::WallClock clock)
 {
-    pc::machine_reset(hooks.start_frame > 0 ? pc::TimeMode::virtual_time : mode);
+    pc::machine_reset(hooks.start_frame > 0 ? pc::TimeMode::virtual_time : mode, clock);
     pc::firmware_reset();
     reset_show_state();
     fit_sound_card();

@@ -39,7 +39,8 @@ struct HostHooks {
 // exit status. An output asked for and not written (a screenshot that could not be saved
 // or whose retrace never came, a trace or WAV file not finished) is named on a line of
 // its own at the end and makes the status 1, unless a signal stopped the run.
-int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks);
+// In real time the machine follows `clock`.
+int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks, pc::WallClock clock = {});
 
 // SIGINT stops the run at the next retrace (status 130); with `also_term_and_hangup`,
 // SIGTERM and SIGHUP do the same (143, 129), so that a recording is finished.

@@ -1,8 +1,10 @@
 #include "host/start_at.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "host/console.h"
 #include "host/part_map.h"
@@ -10,12 +12,14 @@
 
 namespace {
 
+// Digits with at most one decimal point ("90", "7.25").
 bool parse_seconds(std::string_view text, double& seconds)
 {
-    if (text.empty() || !(text.front() >= '0' && text.front() <= '9')) return false;
-    const char* end = text.data() + text.size();
-    const auto [p, ec] = std::from_chars(text.data(), end, seconds, std::chars_format::fixed);
-    return ec == std::errc{} && p == end && std::isfinite(seconds);
+    if (text.empty() || text.front() == '.' || text.back() == '.' || std::count(text.begin(), text.end(), '.') > 1 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }))
+        return false;
+    seconds = std::strtod(std::string(text).c_str(), nullptr);
+    return std::isfinite(seconds);
 }
 
 bool parse_whole(std::string_view text, std::int64_t& value)

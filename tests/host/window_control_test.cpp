@@ -32,14 +32,13 @@ std::string drive(const std::string& dir, const std::string& arguments, const st
                                      << "W=$(xdotool search --sync --onlyvisible --name '^vompa' | head -1)\n"
                                      << "sleep 2\n"
                                      << keys << "\nwait $P\n";
-    // Displays from a random number on, and again when two tests took the same one at once.
+    // Again when two tests took the same display at once.
     std::string out;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        status = run_real_time_command("cd " + dir +
-                                           " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=device.raw "
-                                           "xvfb-run -a -n $((100 + $$ % 800)) -s '-screen 0 " +
-                                           screen + "x24' sh drive.sh >/dev/null 2>xvfb.txt",
-                                       out, false);
+        status = run_real_time_command(
+            "cd " + dir + " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=device.raw " + xvfb_run() +
+                " -s '-screen 0 " + screen + "x24' sh drive.sh >/dev/null 2>xvfb.txt",
+            out, false);
         if (read_file(dir + "/xvfb.txt").find("Xvfb failed to start") == std::string::npos) break;
     }
     return read_file(dir + "/stderr.txt");

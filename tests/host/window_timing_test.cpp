@@ -94,7 +94,7 @@ TEST(WindowTiming, TheWindowShowsAndSoundsWhatTheHeadlessHostDoes)
                     limit + " >/dev/null 2>&1",
                 out);
     run_real_time_command("cd " + dir +
-                    " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' " VOMPA_BINARY
+                    " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=dummy " + xvfb_run() + " -s '-screen 0 1280x1024x24' " VOMPA_BINARY
                     " --trace w.txt --wav w.wav" +
                     limit + " >/dev/null 2>&1",
                 out, true);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "show/show_state.h"
 
@@ -31,6 +32,8 @@ std::vector<std::pair<std::uint16_t, std::uint16_t>> BusRecorder::writes() const
         if (a.write) w.emplace_back(a.port, a.value);
     return w;
 }
+
+std::string xvfb_run() { return "xvfb-run -a -n " + std::to_string(100 + getpid() % 900 * 3); }
 
 int run_command(const std::string& command, std::string& output)
 {

@@ -26,6 +26,10 @@ public:
     std::vector<pc::BusAccess> accesses;
 };
 
+// "xvfb-run -a -n N": a virtual display for a command, looking for a free server number
+// from one of this process's own, so that tests starting displays side by side do not
+// race for the same number.
+std::string xvfb_run();
 // Runs a command line in a shell; returns its exit status and collects standard output.
 int run_command(const std::string& command, std::string& output);
 // Runs a command that measures the window host in real time. Such runs share the machine
