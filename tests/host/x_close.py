@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # Closes an X window as a window manager asks a client to: a WM_DELETE_WINDOW message.
-#   x_close.py WINDOW [TIMES]   (TIMES messages one right after the other)
+#   x_close.py WINDOW [TIMES]   (TIMES messages sent together)
 import ctypes
 import sys
 
@@ -35,4 +35,4 @@ for _ in range(int(sys.argv[2]) if len(sys.argv) > 2 else 1):
     event.xclient.format = 32
     event.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
     x.XSendEvent(display, window, 0, 0, ctypes.byref(event))
-    x.XFlush(display)
+x.XFlush(display)  # all at once: the client reads them together
