@@ -38,7 +38,7 @@ std::string drive(const std::string& dir, const std::string& arguments, const st
         status = run_real_time_command(
             "cd " + dir + " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=device.raw " + xvfb_run() +
                 " -s '-screen 0 " + screen + "x24' sh drive.sh >/dev/null 2>xvfb.txt",
-            out, false);
+            out);
         if (read_file(dir + "/xvfb.txt").find("Xvfb failed to start") == std::string::npos) break;
     }
     return read_file(dir + "/stderr.txt");

@@ -97,7 +97,7 @@ TEST(WindowTiming, TheWindowShowsAndSoundsWhatTheHeadlessHostDoes)
                     " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=dummy " + xvfb_run() + " -s '-screen 0 1280x1024x24' " VOMPA_BINARY
                     " --trace w.txt --wav w.wav" +
                     limit + " >/dev/null 2>&1",
-                out, true);
+                out);
 
     const auto headless = first_appearances(read_file(dir + "/h.txt"));
     const auto window = first_appearances(read_file(dir + "/w.txt"));

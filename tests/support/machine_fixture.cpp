@@ -47,9 +47,9 @@ int run_command(const std::string& command, std::string& output)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-int run_real_time_command(const std::string& command, std::string& output, bool exclusive)
+int run_real_time_command(const std::string& command, std::string& output)
 {
-    return run_command(std::string("{ flock ") + (exclusive ? "-x" : "-s") + " 9; " + command +
+    return run_command("{ flock -x 9; " + command +
                            "; } 9>/tmp/vompa-real-time-tests.lock",
                        output);
 }

@@ -32,10 +32,9 @@ public:
 std::string xvfb_run();
 // Runs a command line in a shell; returns its exit status and collects standard output.
 int run_command(const std::string& command, std::string& output);
-// Runs a command that measures the window host in real time. Such runs share the machine
-// with one another (`exclusive` false) but one that compares real time closely with
-// virtual time runs alone.
-int run_real_time_command(const std::string& command, std::string& output, bool exclusive);
+// Runs a command that drives or measures the window host in real time: one such run at a
+// time on the machine, since under a loaded machine their timings say nothing.
+int run_real_time_command(const std::string& command, std::string& output);
 // A fresh, empty temporary folder.
 std::string make_temp_dir();
 // A fresh temporary folder holding the show's two files, "vompa.mod" and "chin", from data/.
