@@ -319,7 +319,7 @@ void gf1_install(std::uint16_t base_port)
     c = Card{};
     c.installed = true;
     c.base = base_port;
-    c.dram.assign(dram_size, 0);
+    c.dram.resize(dram_size);  // zeros, untouched until uploaded
     c.next_frame = static_cast<__int128>(machine().now) * voice_clock_hz;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pc/clock.h"
+#include "pc/zeroed_memory.h"
 
 namespace pc::gf1_detail {
 
@@ -75,7 +76,7 @@ struct Card {
     std::array<Timer, 2> timers{};
 
     std::uint32_t dram_address = 0;
-    std::vector<std::uint8_t> dram;
+    ZeroedBytes dram;
 
     // The frame clock, in units of 1/617,400 master tick: the next frame is due at
     // next_frame / 617,400 and each frame lasts master_hz x voices units.
