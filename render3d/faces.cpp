@@ -1,3 +1,7 @@
+#include <bit>
+#include <cstddef>
+#include <cstring>
+
 #include "render3d/fillers.h"
 #include "render3d/pool_access.h"
 #include "render3d/variant.h"
@@ -10,6 +14,40 @@ std::int8_t shade_byte(std::int32_t sum) { return static_cast<std::int8_t>(stati
 std::int32_t dot_half_row(const std::array<std::int32_t, 3>& row, Vector16 n)
 {
     return (row[0] >> 1) * n.x + (row[1] >> 1) * n.y + (row[2] >> 1) * n.z;
+}
+
+// A vertex of the projected list with its packed screen position, read as two words. Read
+// as a 6-byte record, or packed again from its halves, the compiler assembles the values
+// in memory and reads them back in pieces of other sizes, which stalls the processor's
+// store forwarding on every face.
+struct FaceCorner {
+    std::int16_t x, y, depth;
+    std::uint32_t packed;  // as pack_vertex(x, y)
+};
+
+FaceCorner face_corner(const MeshObject& object, std::uint32_t i)
+{
+    const std::uint8_t* p = object.projected_vertices + 6 * i;
+    // In memory x then y: the little-endian word y:x, turned by 16 bits, is x:y.
+    static_assert(std::endian::native == std::endian::little && offsetof(ProjectedVertex, y) == 2);
+    const auto xy = load_at<std::uint32_t>(p);
+    return {static_cast<std::int16_t>(xy & 0xFFFF), static_cast<std::int16_t>(xy >> 16), load_at<std::int16_t>(p + 4),
+            std::rotl(xy, 16)};
+}
+
+// A face record's corner k. Built as one word in registers for the same reason: the corner
+// is passed in a register, and writing its fields to memory to read it back whole stalls.
+TexturedCorner textured_corner(const std::uint8_t* record, int k)
+{
+    const auto texture = load_at<std::uint32_t>(record + face_record_texture + 4 * k);
+    const std::uint64_t word = load_at<std::uint32_t>(record + face_record_vertex + 4 * k) |
+                               std::uint64_t{(texture & 0xFF) * 128} << 32 |
+                               std::uint64_t{((texture >> 16) & 0xFF) * 128} << 48;
+    static_assert(sizeof(TexturedCorner) == 8 && offsetof(TexturedCorner, u) == 4 && offsetof(TexturedCorner, v) == 6);
+    static_assert(std::endian::native == std::endian::little);
+    TexturedCorner corner;
+    std::memcpy(&corner, &word, sizeof corner);
+    return corner;
 }
 
 }  // namespace
@@ -40,9 +78,7 @@ void collect_faces(RendererVariant& v, const MeshObject& object)
     for (std::uint32_t f = 0; f < object.face_count && v.visible_count < room; ++f) {
         const std::uint16_t i0 = faces[3 * f], i1 = faces[3 * f + 1], i2 = faces[3 * f + 2];
         if (i0 >= object.vertex_count || i1 >= object.vertex_count || i2 >= object.vertex_count) continue;
-        const auto p0 = load_at<ProjectedVertex>(object.projected_vertices + 6 * i0);
-        const auto p1 = load_at<ProjectedVertex>(object.projected_vertices + 6 * i1);
-        const auto p2 = load_at<ProjectedVertex>(object.projected_vertices + 6 * i2);
+        const FaceCorner p0 = face_corner(object, i0), p1 = face_corner(object, i1), p2 = face_corner(object, i2);
 
         // Far faces get small keys: the complement of a quarter of the depth sum.
         const std::int32_t depth_sum = p0.depth + p1.depth + p2.depth;
@@ -53,16 +89,18 @@ void collect_faces(RendererVariant& v, const MeshObject& object)
         if (static_cast<std::int32_t>(t) < 0) continue;  // turned away
 
         std::uint8_t* record = v.face_directory[v.visible_count];
-        store_at(record + face_record_vertex, pack_vertex(p0.x, p0.y));
-        store_at(record + face_record_vertex + 4, pack_vertex(p1.x, p1.y));
-        store_at(record + face_record_vertex + 8, pack_vertex(p2.x, p2.y));
+        store_at(record + face_record_vertex, p0.packed);
+        store_at(record + face_record_vertex + 4, p1.packed);
+        store_at(record + face_record_vertex + 8, p2.packed);
         if (textured) {
-            const std::uint16_t corners[3] = {i0, i1, i2};
-            for (int k = 0; k < 3; ++k) {
-                const std::uint32_t u = (object.shade_bytes[2 * corners[k]] + 128u) & 255u;
-                const std::uint32_t w = (object.shade_bytes[2 * corners[k] + 1] + 128u) & 255u;
-                store_at(record + face_record_texture + 4 * k, u | (w << 16));
-            }
+            auto texture_word = [&object](std::uint32_t i) {
+                const std::uint32_t u = (object.shade_bytes[2 * i] + 128u) & 255u;
+                const std::uint32_t w = (object.shade_bytes[2 * i + 1] + 128u) & 255u;
+                return u | (w << 16);
+            };
+            store_at(record + face_record_texture, texture_word(i0));
+            store_at(record + face_record_texture + 4, texture_word(i1));
+            store_at(record + face_record_texture + 8, texture_word(i2));
         } else {
             const auto s = static_cast<std::int8_t>(object.shade_bytes[2 * f]);
             const auto colour = static_cast<std::uint16_t>(((s >> 2) - 10) & 31);
@@ -95,14 +133,7 @@ void draw_textured_faces(const RendererVariant& v)
 {
     for (std::uint32_t j = 0; j < v.visible_count; ++j) {
         const std::uint8_t* r = v.face_directory[j];
-        std::array<TexturedCorner, 3> corners{};
-        for (int k = 0; k < 3; ++k) {
-            const auto texture = load_at<std::uint32_t>(r + face_record_texture + 4 * k);
-            corners[k] = {load_at<std::uint32_t>(r + face_record_vertex + 4 * k),
-                          static_cast<std::uint16_t>((texture & 0xFF) * 128),
-                          static_cast<std::uint16_t>(((texture >> 16) & 0xFF) * 128)};
-        }
-        fill_textured_triangle(corners[0], corners[1], corners[2]);
+        fill_textured_triangle(textured_corner(r, 0), textured_corner(r, 1), textured_corner(r, 2));
     }
 }
 
