@@ -45,35 +45,42 @@ struct Edges {
     }
 };
 
-void solid_run(std::uint32_t from, std::uint32_t to, std::uint8_t colour)
+void solid_run(std::uint8_t* frame, std::uint32_t from, std::uint32_t to, std::uint8_t colour)
 {
     if (to > block_end) to = block_end;
-    if (to > from) std::memset(target_frame_buffer + from, colour, to - from);
+    if (to > from) std::memset(frame + from, colour, to - from);
 }
 
+// The frame and blend table pointers are held in locals: a byte store may alias anything,
+// so globals would be read again after every pixel.
 void draw_spans(Edges& e, int rows, int first_row, bool clip, std::uint8_t colour)
 {
+    std::uint8_t* const frame = target_frame_buffer;
     std::uint16_t o = static_cast<std::uint16_t>(320 * first_row);
     const bool blend = span_mode == SpanMode::blend;
+    const std::uint8_t* const row_table = blend ? span_blend_table + colour * 256u : nullptr;
+    std::uint32_t left = e.left, right = e.right;
+    const std::uint32_t left_step = e.left_slope + row_step, right_step = e.right_slope + row_step;
     for (int n = 0; n < rows; ++n) {
-        std::uint32_t l = e.left >> 16, r = e.right >> 16;
+        std::uint32_t l = left >> 16, r = right >> 16;
         if (!clip) {
-            solid_run(l, r, colour);
+            solid_run(frame, l, r, colour);
         } else if (l < o + 320u) {
             if (l < o) l = o;
             if (r < o) r = o;
             if (r >= o + 320u) r = o + 320u;
             if (!blend) {
-                solid_run(l, r, colour);
+                solid_run(frame, l, r, colour);
             } else {
-                const std::uint8_t* row_table = span_blend_table + colour * 256u;
-                for (std::uint32_t k = l; k < r; ++k) target_frame_buffer[k] = row_table[target_frame_buffer[k]];
+                for (std::uint32_t k = l; k < r; ++k) frame[k] = row_table[frame[k]];
             }
         }
-        e.left += e.left_slope + row_step;
-        e.right += e.right_slope + row_step;
+        left += left_step;
+        right += right_step;
         o = static_cast<std::uint16_t>(o + 320);
     }
+    e.left = left;
+    e.right = right;
 }
 
 }  // namespace
