@@ -84,13 +84,29 @@ void emit_frames(Card& c, std::uint32_t frames)
     }
 }
 
+// The first master tick at or after the moment next_frame stands for: ceil(next_frame /
+// 617,400). A 128-bit division is a library call, so the quotient is estimated in double
+// precision (off by far less than one for any count a run reaches) and then made exact
+// by stepping until q x 617,400 >= next_frame > (q - 1) x 617,400.
+Time due_tick(__int128 next_frame)
+{
+    auto q = static_cast<Time>(static_cast<double>(next_frame) / voice_clock_hz);
+    while (static_cast<__int128>(q) * voice_clock_hz < next_frame) ++q;
+    while (static_cast<__int128>(q - 1) * voice_clock_hz >= next_frame) --q;
+    return q;
+}
+
 void render_to(Card& c, Time now)
 {
+    // now x 617,400 < next_frame exactly when now < next_frame_due: most accesses come
+    // between two frames and stop here.
+    if (now < c.next_frame_due) return;
     const __int128 target = static_cast<__int128>(now) * voice_clock_hz;
-    if (target < c.next_frame) return;
     const __int128 length = frame_length(c);
-    const __int128 frames = (target - c.next_frame) / length + 1;
+    const __int128 late = target - c.next_frame;
+    const __int128 frames = late < length ? 1 : late / length + 1;
     c.next_frame += frames * length;
+    c.next_frame_due = due_tick(c.next_frame);
     for (__int128 left = frames; left > 0;) {
         const auto n = static_cast<std::uint32_t>(std::min<__int128>(left, 1 << 20));
         emit_frames(c, n);
@@ -256,10 +272,12 @@ std::uint16_t read_register(Card& c, std::uint8_t reg)
 
 std::uint16_t offset_of(const Card& c, std::uint16_t port) { return static_cast<std::uint16_t>(port - c.base); }
 
+// Every access brings the card to its moment; between two frames and before a timer's
+// overflow there is nothing to do, and that is checked first.
 void bring_to(Card& c, Time now)
 {
-    render_to(c, now);
-    run_timers(c, now);
+    if (now >= c.next_frame_due) render_to(c, now);
+    if (now >= c.timers[0].next_overflow || now >= c.timers[1].next_overflow) run_timers(c, now);
 }
 
 void write_byte(Card& c, std::uint16_t offset, std::uint8_t value, Time now)
@@ -321,6 +339,7 @@ void gf1_install(std::uint16_t base_port)
     c.base = base_port;
     c.dram.resize(dram_size);  // zeros, untouched until uploaded
     c.next_frame = static_cast<__int128>(machine().now) * voice_clock_hz;
+    c.next_frame_due = due_tick(c.next_frame);
 }
 
 void gf1_uninstall() { card() = Card{}; }

@@ -161,9 +161,13 @@ void mix_voice(const std::uint8_t* dram, Voice& v, std::int32_t* mix, std::uint3
         }
         const bool plain = !v.ramping() && !(v.control & (ctl_backward | ctl_16bit)) && v.position < v.end;
         if (plain && step > 0) {
-            // Steps that stay short of the end; the last of them is taken below.
-            const std::uint32_t to_end = (v.end - v.position + step - 1) / step;
-            const std::uint32_t run = std::min(frames - i, to_end - 1);
+            // Steps that stay short of the end; the last of them is taken below. When all
+            // the frames left stay short of it (n steps with n x step < end - position), the
+            // count of steps to the end, a division, is not needed.
+            const std::uint32_t distance = v.end - v.position;
+            const std::uint32_t left = frames - i;
+            const std::uint32_t run =
+                std::uint64_t{left} * step < distance ? left : std::min(left, (distance + step - 1) / step - 1);
             mix_plain_run(dram, v, mix + 2 * i, run, g);
             i += run;
             if (i == frames) return;
@@ -185,7 +189,10 @@ void mix_voice(const std::uint8_t* dram, Voice& v, std::int32_t* mix, std::uint3
 void mix_voices(Card& c, int voices, std::span<std::int32_t> mix, std::uint32_t frames)
 {
     const std::uint8_t* dram = c.dram.data();
-    for (int n = 0; n < voices; ++n) mix_voice(dram, c.voices[static_cast<std::size_t>(n)], mix.data(), frames);
+    for (int n = 0; n < voices; ++n) {
+        Voice& v = c.voices[static_cast<std::size_t>(n)];
+        if (v.playing() || v.ramping()) mix_voice(dram, v, mix.data(), frames);  // others neither sound nor change
+    }
 }
 
 }  // namespace pc::gf1_detail

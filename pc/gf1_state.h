@@ -81,6 +81,7 @@ struct Card {
     // The frame clock, in units of 1/617,400 master tick: the next frame is due at
     // next_frame / 617,400 and each frame lasts master_hz x voices units.
     __int128 next_frame = 0;
+    Time next_frame_due = 0;  // the first master tick at or after next_frame / 617,400
     std::vector<std::int16_t> output;  // interleaved left, right
 };
 
