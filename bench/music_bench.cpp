@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "music/card.h"
-#include "music/player.h"
+#include "music/music.h"
 #include "pc/gf1.h"
 #include "show/platform.h"
 #include "tests/support/machine_fixture.h"
@@ -20,8 +20,8 @@ bool boot_and_load()
     boot_test_machine();
     if (!low_alloc(transfer_buffer_size, transfer_buffer)) return false;
     pc::gf1_install(0x240);
-    card_base_port = 0x240;
-    card_irq = 5;
+    card_settings.card_base_port = 0x240;
+    card_settings.card_irq = 5;
     std::filesystem::current_path(data_folder);
     return load_module();
 }

@@ -7,7 +7,7 @@
 #include "data/assets.h"
 #include "effects/effects.h"
 #include "effects/figure.h"
-#include "music/song_state.h"
+#include "music/music.h"
 #include "render3d/renderer.h"
 #include "show/platform.h"
 #include "show/show_main.h"

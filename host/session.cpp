@@ -8,8 +8,9 @@
 
 #include "pc/firmware/firmware.h"
 #include "pc/gf1.h"
-#include "music/song_state.h"
+#include "music/music.h"
 #include "show/show_main.h"
+#include "show/show_state.h"
 #include "support/crc32.h"
 #include "support/png.h"
 #include "support/wav.h"
@@ -138,6 +139,7 @@ int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks)
 {
     pc::machine_reset(mode);
     pc::firmware_reset();
+    reset_show_state();
     fit_sound_card();
     Services services(options, hooks);
     if (!services.open()) return 1;

@@ -28,7 +28,8 @@ void current_screen_rgb(ScreenRgb& rgb);
 // The same for a copy of the screen: 64000 pixels and the 768-byte DAC.
 void screen_rgb(const std::uint8_t* pixels, const std::uint8_t* dac, ScreenRgb& rgb);
 
-// Runs the show once; returns the process's exit status.
+// Runs the show once on a fresh machine, from the show's first state; returns the process's
+// exit status.
 int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks);
 
 // Set by SIGINT; the next retrace stops the run.

@@ -4,15 +4,15 @@
 
 #include <cstring>
 
+#include "music/card_ports.h"
+#include "music/module.h"
+#include "music/music.h"
 #include "music/sequencer.h"
-#include "music/song_state.h"
+#include "music/tables.h"
 #include "music/voices.h"
 #include "show/platform.h"
 
-std::uint8_t card_present = 0;
-std::uint16_t card_base_port = 0x220;
-std::uint16_t card_irq = 11;
-std::uint8_t last_selected_register = 0x43;
+CardSettings card_settings;
 
 const std::array<std::uint8_t, 16> irq_latch_table = {
     0, 0, 0x41, 0x43, 0, 0x42, 0, 0x44, 0, 0, 0, 0x45, 0x46, 0, 0, 0x47,
@@ -36,16 +36,7 @@ constexpr std::uint8_t reg_irq_source = 0x8F;
 constexpr std::uint16_t silent_volume = 0x0E00;
 constexpr std::uint8_t stop = 3;
 
-// Where parse_env_number reads next.
-const char* env_cursor = "";
-
-// Fixed when the handler is installed: the line it runs on and whether its end of
-// interrupt also goes to the slave controller.
-int music_line = 11;
-bool end_of_interrupt_to_slave = true;
-RealModeVector saved_real_mode_vector;
-
-int interrupt_line() { return card_irq == 2 ? 9 : card_irq; }
+int interrupt_line() { return card_settings.card_irq == 2 ? 9 : card_settings.card_irq; }
 
 std::uint8_t latch_for(std::uint16_t line) { return line < irq_latch_table.size() ? irq_latch_table[line] : 0; }
 
@@ -81,54 +72,14 @@ void stop_voice_and_ramp(std::uint8_t v)
 
 }  // namespace
 
-void reset_card_state()
+void reset_music_state()
 {
-    card_present = 0;
-    card_base_port = 0x220;
-    card_irq = 11;
-    last_selected_register = 0x43;
-    env_cursor = "";
-    music_line = 11;
-    end_of_interrupt_to_slave = true;
-    saved_real_mode_vector = RealModeVector{};
-}
-
-void card_out(std::uint16_t offset, std::uint8_t value)
-{
-    out_port(static_cast<std::uint16_t>(card_base_port + offset), value);
-}
-
-std::uint8_t card_in(std::uint16_t offset) { return in_port(static_cast<std::uint16_t>(card_base_port + offset)); }
-
-void card_select_voice(std::uint8_t voice) { card_out(card_port::voice_select, voice); }
-
-void card_write_register8(std::uint8_t reg, std::uint8_t value)
-{
-    card_out(card_port::register_select, reg);
-    card_out(card_port::data_byte, value);
-}
-
-void card_write_register16(std::uint8_t reg, std::uint16_t value)
-{
-    card_out(card_port::register_select, reg);
-    out_port_word(static_cast<std::uint16_t>(card_base_port + card_port::data_word), value);
-}
-
-std::uint8_t card_read_register8(std::uint8_t reg)
-{
-    card_out(card_port::register_select, reg);
-    return card_in(card_port::data_byte);
-}
-
-std::uint16_t card_read_register16(std::uint8_t reg)
-{
-    card_out(card_port::register_select, reg);
-    return in_port_word(static_cast<std::uint16_t>(card_base_port + card_port::data_word));
-}
-
-void card_short_delay()
-{
-    for (int i = 0; i < 6; ++i) card_in(0);
+    card_settings = {};
+    song = {};
+    sequencer = {};
+    song_position.store(0);
+    song_row.store(0);
+    frequency_table = {};
 }
 
 void card_delay(std::uint32_t n)
@@ -139,14 +90,15 @@ void card_delay(std::uint32_t n)
 std::optional<std::uint32_t> parse_env_number(std::uint32_t base)
 {
     const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
-    while (*env_cursor != '\0' && !is_digit(*env_cursor)) ++env_cursor;
-    if (*env_cursor == '\0') return std::nullopt;
+    const char*& cursor = card_settings.env_cursor;
+    while (*cursor != '\0' && !is_digit(*cursor)) ++cursor;
+    if (*cursor == '\0') return std::nullopt;
     std::uint32_t value = 0;
-    while (is_digit(*env_cursor)) {
-        value = value * base + static_cast<std::uint32_t>(*env_cursor - '0');
-        ++env_cursor;
+    while (is_digit(*cursor)) {
+        value = value * base + static_cast<std::uint32_t>(*cursor - '0');
+        ++cursor;
     }
-    if (*env_cursor != '\0') ++env_cursor;  // the character that ended the number
+    if (*cursor != '\0') ++cursor;  // the character that ended the number
     return value;
 }
 
@@ -156,13 +108,13 @@ bool detect_sound_card()
     constexpr std::size_t name_length = sizeof name - 1;
     for (const char* entry = environment_block(); *entry != '\0'; entry += std::strlen(entry) + 1) {
         if (std::strncmp(entry, name, name_length) != 0) continue;
-        env_cursor = entry + name_length;
-        if (const auto port = parse_env_number(16)) card_base_port = static_cast<std::uint16_t>(*port);
+        card_settings.env_cursor = entry + name_length;
+        if (const auto port = parse_env_number(16)) card_settings.card_base_port = static_cast<std::uint16_t>(*port);
         parse_env_number(16);  // the two DMA channels are not used
         parse_env_number(16);
-        if (const auto line = parse_env_number(10)) card_irq = static_cast<std::uint16_t>(*line & 0xFF);
-        env_cursor = "";
-        card_present = 1;
+        if (const auto line = parse_env_number(10)) card_settings.card_irq = static_cast<std::uint16_t>(*line & 0xFF);
+        card_settings.env_cursor = "";
+        card_settings.card_present = 1;
         return true;
     }
     return false;
@@ -171,7 +123,7 @@ bool detect_sound_card()
 void report_no_card()
 {
     print_text("GUS environment variable was not found!\r\n$");
-    card_present = 0;
+    card_settings.card_present = 0;
 }
 
 void reset_card()
@@ -193,9 +145,9 @@ void reset_card()
 void start_music()
 {
     song_row.store(64);
-    next_position = 0;
-    ticks_per_row = 6;
-    ticks_left = 1;
+    sequencer.next_position = 0;
+    sequencer.ticks_per_row = 6;
+    sequencer.ticks_left = 1;
     build_frequency_table();
 
     card_out(card_port::mix_control, 0x0B);
@@ -213,7 +165,7 @@ void start_music()
     card_out(card_port::irq_dma_latch, 0);
     card_out(card_port::register_control, 0);
     card_out(card_port::mix_control, 0x4B);
-    card_out(card_port::irq_dma_latch, latch_for(card_irq));
+    card_out(card_port::irq_dma_latch, latch_for(card_settings.card_irq));
     card_out(card_port::mix_control, 0x09);
 
     card_write_register8(reg_reset, 3);
@@ -222,19 +174,19 @@ void start_music()
     card_out(card_port::timer_control, 4);
     card_out(card_port::timer_data, 2);
 
-    music_line = interrupt_line();
-    end_of_interrupt_to_slave = music_line > 7;
-    set_irq_handler(music_line, music_interrupt);
-    saved_real_mode_vector = hook_real_mode_irq(music_line, music_interrupt);
-    set_irq_masked(music_line, false);
+    card_settings.music_line = interrupt_line();
+    card_settings.end_of_interrupt_to_slave = card_settings.music_line > 7;
+    set_irq_handler(card_settings.music_line, music_interrupt);
+    card_settings.saved_real_mode_vector = hook_real_mode_irq(card_settings.music_line, music_interrupt);
+    set_irq_masked(card_settings.music_line, false);
 
     set_tick_rate(50);
 }
 
 void stop_music()
 {
-    restore_real_mode_irq(music_line, saved_real_mode_vector);
-    set_irq_masked(music_line, true);
+    restore_real_mode_irq(card_settings.music_line, card_settings.saved_real_mode_vector);
+    set_irq_masked(card_settings.music_line, true);
     card_write_register8(reg_reset, 0);
     card_out(card_port::mix_control, 0x0B);
     card_out(card_port::mix_control, 0x03);
@@ -254,7 +206,7 @@ void set_tick_rate(std::uint32_t ticks_per_second)
 void music_interrupt()
 {
     out_port(0x20, 0x20);
-    if (end_of_interrupt_to_slave) out_port(0xA0, 0x20);
+    if (card_settings.end_of_interrupt_to_slave) out_port(0xA0, 0x20);
     enable_interrupts();
 
     // Every card interrupt is a timer tick: acknowledge and re-arm timer 2.
@@ -263,9 +215,9 @@ void music_interrupt()
 
     ramp_down_restarted_voices();
     update_voices();
-    ticks_left = static_cast<std::uint16_t>(ticks_left - 1);
-    if (ticks_left == 0) process_row();
+    sequencer.ticks_left = static_cast<std::uint16_t>(sequencer.ticks_left - 1);
+    if (sequencer.ticks_left == 0) process_row();
     else process_tick_effects();
 
-    card_out(card_port::register_select, last_selected_register);
+    card_out(card_port::register_select, card_settings.last_selected_register);
 }

@@ -1,5 +1,6 @@
 // Writing sample data into the card's memory through its DRAM port.
-#include "music/card.h"
+#include "music/card_ports.h"
+#include "music/card_settings.h"
 #include "music/module.h"
 #include "show/platform.h"
 
@@ -12,14 +13,14 @@ constexpr std::uint8_t reg_dram_address_high = 0x44;  // address bits 16..19
 void select_dram_register(std::uint8_t reg)
 {
     card_out(card_port::register_select, reg);
-    last_selected_register = reg;
+    card_settings.last_selected_register = reg;
 }
 
 }  // namespace
 
 void poke_card_memory(std::uint32_t card_address, std::span<const std::uint8_t> source, std::uint32_t count)
 {
-    const std::uint16_t word_port = static_cast<std::uint16_t>(card_base_port + card_port::data_word);
+    const std::uint16_t word_port = static_cast<std::uint16_t>(card_settings.card_base_port + card_port::data_word);
     std::uint32_t address = card_address;
     std::uint32_t done = 0;
     while (done < count) {

@@ -41,5 +41,3 @@ struct ChannelState {
     std::uint16_t voice_mode = voice_play_once;
     std::uint16_t start_offset = 0;    // bytes into the sample; 0: none
 };
-
-extern std::array<ChannelState, channels_played> channels;

@@ -26,21 +26,24 @@ struct SampleInfo {
     std::uint16_t loop_length = 0;   // bytes, ends at the sample's end at the latest
 };
 
-extern ModuleHeader module_header;
-extern std::uint8_t song_length;
-extern std::uint8_t restart_position;
-extern std::array<std::uint8_t, order_table_size> order_table;
-// All patterns, pattern n from n x 1024 on; empty until a module is loaded.
-extern std::span<std::uint8_t> pattern_data;
-extern std::array<SampleInfo, sample_slots> sample_table;
-extern std::uint32_t card_memory_top;
-extern std::uint8_t channel_count;
-extern std::uint16_t master_volume;
+// The loaded module: what load_module keeps of the file and where the samples went on the
+// card. Empty until a module is loaded.
+struct Song {
+    ModuleHeader module_header{};
+    std::uint8_t song_length = 0;
+    std::uint8_t restart_position = 0;
+    std::array<std::uint8_t, order_table_size> order_table{};
+    // All patterns, pattern n from n x 1024 on.
+    std::span<std::uint8_t> pattern_data;
+    std::array<SampleInfo, sample_slots> sample_table{};
+    std::uint32_t card_memory_top = 0;
+    std::uint8_t channel_count = 4;
+    std::uint16_t master_volume = 50;
+};
+
+extern Song song;
 // Pan position of each channel's voice (0 far left .. 15 far right).
 extern const std::array<std::uint8_t, 4> pan_table;
-
-// Back to the program's start: nothing loaded.
-void reset_module_state();
 
 // Writes `count` bytes into card memory from `card_address` on, taken from `source`;
 // bytes beyond the end of `source` go as 0. The high address bits are written at the start

@@ -6,34 +6,14 @@
 #include <algorithm>
 
 #include "music/card.h"
+#include "music/card_ports.h"
 #include "music/module.h"
-#include "music/player.h"
+#include "music/music.h"
 #include "show/platform.h"
 #include "show/show_main.h"
 
-ModuleHeader module_header{};
-std::uint8_t song_length = 0;
-std::uint8_t restart_position = 0;
-std::array<std::uint8_t, order_table_size> order_table{};
-std::span<std::uint8_t> pattern_data;
-std::array<SampleInfo, sample_slots> sample_table{};
-std::uint32_t card_memory_top = 0;
-std::uint8_t channel_count = 4;
-std::uint16_t master_volume = 50;
+Song song;
 const std::array<std::uint8_t, 4> pan_table = {6, 8, 8, 6};
-
-void reset_module_state()
-{
-    module_header = {};
-    song_length = 0;
-    restart_position = 0;
-    order_table = {};
-    pattern_data = {};
-    sample_table = {};
-    card_memory_top = 0;
-    channel_count = 4;
-    master_volume = 50;
-}
 
 namespace {
 
@@ -79,11 +59,11 @@ std::span<const std::uint8_t> read_module_file()
 void load_patterns(std::span<const std::uint8_t> file, std::uint32_t pattern_count)
 {
     const std::uint32_t size = pattern_count * pattern_bytes;
-    pattern_data = {any_alloc_or_exit(size), size};
+    song.pattern_data = {any_alloc_or_exit(size), size};
     const std::span<const std::uint8_t> stored = file_from(file, module_header_size);
     const std::size_t present = std::min<std::size_t>(stored.size(), size);
-    std::copy_n(stored.begin(), present, pattern_data.begin());
-    std::fill(pattern_data.begin() + static_cast<std::ptrdiff_t>(present), pattern_data.end(), 0);
+    std::copy_n(stored.begin(), present, song.pattern_data.begin());
+    std::fill(song.pattern_data.begin() + static_cast<std::ptrdiff_t>(present), song.pattern_data.end(), 0);
 }
 
 // Reads sample `index` (0-based) of the header and uploads its data from `read_position`
@@ -91,18 +71,19 @@ void load_patterns(std::span<const std::uint8_t> file, std::uint32_t pattern_cou
 std::uint32_t load_sample(std::span<const std::uint8_t> file, std::size_t index, std::uint32_t read_position)
 {
     const std::span<const std::uint8_t> record =
-        std::span<const std::uint8_t>(module_header).subspan(sample_records_at + sample_record_size * index, sample_record_size);
+        std::span<const std::uint8_t>(song.module_header)
+            .subspan(sample_records_at + sample_record_size * index, sample_record_size);
     const std::uint32_t stored_bytes = 2 * big_endian_word(record, 22);
-    SampleInfo& info = sample_table[index];
+    SampleInfo& info = song.sample_table[index];
     info = SampleInfo{};
     if (stored_bytes > 4) {
         const std::uint32_t length = std::min(stored_bytes, longest_sample);
         // A sample that would not fit the card's memory is left out and stays silent.
-        if (card_memory_top + length <= card_memory_size) {
+        if (song.card_memory_top + length <= card_memory_size) {
             info.length = static_cast<std::uint16_t>(length);
-            info.card_address = card_memory_top;
-            poke_card_memory(card_memory_top, file_from(file, read_position), length);
-            card_memory_top += length;
+            info.card_address = song.card_memory_top;
+            poke_card_memory(song.card_memory_top, file_from(file, read_position), length);
+            song.card_memory_top += length;
         }
     }
     info.finetune = record[24];
@@ -122,22 +103,22 @@ bool load_module()
 {
     const std::span<const std::uint8_t> file = read_module_file();
     if (file.empty()) return false;
-    master_volume = 50;
-    channel_count = 4;
+    song.master_volume = 50;
+    song.channel_count = 4;
     reset_card();
 
-    std::copy_n(file.begin(), module_header_size, module_header.begin());
-    song_length = module_header[song_length_at];
-    restart_position = module_header[restart_position_at];
-    std::copy_n(module_header.begin() + order_list_at, order_table_size, order_table.begin());
+    std::copy_n(file.begin(), module_header_size, song.module_header.begin());
+    song.song_length = song.module_header[song_length_at];
+    song.restart_position = song.module_header[restart_position_at];
+    std::copy_n(song.module_header.begin() + order_list_at, order_table_size, song.order_table.begin());
 
     // Counted beyond 8 bits: an entry of 255 asks for 256 patterns.
-    const std::uint32_t pattern_count = *std::max_element(order_table.begin(), order_table.end()) + 1u;
+    const std::uint32_t pattern_count = *std::max_element(song.order_table.begin(), song.order_table.end()) + 1u;
     load_patterns(file, pattern_count);
 
     std::uint32_t read_position =
         std::min<std::uint32_t>(module_header_size + pattern_count * pattern_bytes, static_cast<std::uint32_t>(file.size()));
-    card_memory_top = 0;
+    song.card_memory_top = 0;
     for (std::size_t i = 0; i < sample_slots; ++i) read_position = load_sample(file, i, read_position);
 
     for (std::uint8_t voice = 0; voice < pan_table.size(); ++voice) {

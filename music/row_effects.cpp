@@ -3,8 +3,8 @@
 
 #include "music/card.h"
 #include "music/effect_handlers.h"
+#include "music/music.h"
 #include "music/sequencer.h"
-#include "music/song_state.h"
 #include "music/tables.h"
 
 namespace {
@@ -48,7 +48,7 @@ void sample_offset(ChannelState& c)
 void position_jump(ChannelState& c)
 {
     song_row.store(last_row);
-    next_position = c.effect_param;
+    sequencer.next_position = c.effect_param;
 }
 
 void set_volume(ChannelState& c) { c.volume = std::min<std::uint16_t>(c.effect_param, highest_volume); }
@@ -59,7 +59,7 @@ void pattern_break(ChannelState& c)
     song_row.store(last_row);
     const std::uint8_t v = c.effect_param >= 0x64 ? 0x63 : c.effect_param;
     const std::uint16_t row = static_cast<std::uint16_t>(10 * high_nibble(v) + low_nibble(v));
-    break_row = static_cast<std::uint8_t>(std::min(row, last_row));
+    sequencer.break_row = static_cast<std::uint8_t>(std::min(row, last_row));
 }
 
 void extended(ChannelState& c) { row_extended_effects[high_nibble(c.effect_param)](c); }
@@ -70,8 +70,8 @@ void speed_or_tempo(ChannelState& c)
     const std::uint8_t xx = c.effect_param;
     if (xx == 0) return;
     if (xx < 32) {
-        ticks_per_row = xx;
-        ticks_left = xx;
+        sequencer.ticks_per_row = xx;
+        sequencer.ticks_left = xx;
     } else {
         set_tick_rate(2u * xx / 5);
     }

@@ -8,26 +8,12 @@
 #include "music/channels.h"
 #include "music/effect_handlers.h"
 #include "music/module.h"
-#include "music/player.h"
-#include "music/song_state.h"
+#include "music/music.h"
 #include "music/tables.h"
 
-std::uint16_t ticks_per_row = 6;
-std::uint16_t ticks_left = 1;
-std::uint16_t next_position = 0;
-std::uint8_t break_row = 0;
-std::uint32_t row_pointer = 0;
-std::array<ChannelState, channels_played> channels{};
-
-void reset_sequencer_state()
-{
-    ticks_per_row = 6;
-    ticks_left = 1;
-    next_position = 0;
-    break_row = 0;
-    row_pointer = 0;
-    channels = {};
-}
+Sequencer sequencer;
+InterruptShared<std::uint16_t> song_position{0};
+InterruptShared<std::uint16_t> song_row{0};
 
 namespace {
 
@@ -44,25 +30,26 @@ using Cell = std::array<std::uint8_t, cell_bytes>;
 Cell cell_at(std::uint32_t offset)
 {
     Cell cell{};
-    if (offset + cell_bytes <= pattern_data.size()) std::copy_n(pattern_data.begin() + offset, cell_bytes, cell.begin());
+    const std::span<const std::uint8_t> patterns = song.pattern_data;
+    if (offset + cell_bytes <= patterns.size()) std::copy_n(patterns.begin() + offset, cell_bytes, cell.begin());
     return cell;
 }
 
 void start_next_pattern()
 {
     // The order list has 128 entries; a song length beyond them ends the song there too.
-    if (next_position >= song_length || next_position >= order_table.size())
-        next_position = restart_position < restart_limit ? restart_position : 0;
-    song_position.store(static_cast<std::uint16_t>(next_position + 1));
-    row_pointer = order_table[next_position] * pattern_bytes + row_bytes * break_row;
-    song_row.store(break_row);
-    break_row = 0;
-    ++next_position;
+    if (sequencer.next_position >= song.song_length || sequencer.next_position >= song.order_table.size())
+        sequencer.next_position = song.restart_position < restart_limit ? song.restart_position : 0;
+    song_position.store(static_cast<std::uint16_t>(sequencer.next_position + 1));
+    sequencer.row_pointer = song.order_table[sequencer.next_position] * pattern_bytes + row_bytes * sequencer.break_row;
+    song_row.store(sequencer.break_row);
+    sequencer.break_row = 0;
+    ++sequencer.next_position;
 }
 
 void take_sample(ChannelState& channel, std::uint16_t number)
 {
-    const SampleInfo& info = sample_table[number - 1];
+    const SampleInfo& info = song.sample_table[number - 1];
     channel.previous_sample = channel.sample;
     channel.sample = number;
     channel.volume = info.volume > highest_volume ? highest_volume : info.volume;
@@ -130,7 +117,7 @@ void start_note(ChannelState& channel)
 
 void reset_channels()
 {
-    for (ChannelState& channel : channels) {
+    for (ChannelState& channel : sequencer.channels) {
         channel.frequency = 0;
         channel.volume = 0;
     }
@@ -138,16 +125,17 @@ void reset_channels()
 
 void process_row()
 {
-    ticks_left = ticks_per_row;
+    sequencer.ticks_left = sequencer.ticks_per_row;
     if (song_row.raw() >= rows_per_pattern) start_next_pattern();
-    for (std::uint32_t n = 0; n < channels.size(); ++n) read_cell(channels[n], cell_at(row_pointer + cell_bytes * n));
+    for (std::uint32_t n = 0; n < sequencer.channels.size(); ++n)
+        read_cell(sequencer.channels[n], cell_at(sequencer.row_pointer + cell_bytes * n));
     song_row.store(static_cast<std::uint16_t>(song_row.raw() + 1));
-    row_pointer += row_bytes;
+    sequencer.row_pointer += row_bytes;
 }
 
 void process_tick_effects()
 {
-    for (ChannelState& channel : channels) {
+    for (ChannelState& channel : sequencer.channels) {
         channel.previous_volume = channel.volume;
         ++channel.tick_count;
         channel.arpeggio_step = static_cast<std::uint16_t>((channel.arpeggio_step + 1) % 3);

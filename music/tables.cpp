@@ -94,8 +94,6 @@ constexpr std::array<std::uint8_t, note_lookup_size> note_lookup = make_note_loo
 
 std::array<std::uint16_t, frequency_table_size> frequency_table{};
 
-void reset_frequency_table_state() { frequency_table = {}; }
-
 void build_frequency_table()
 {
     // The card's frequency value for the sample rate 3579364 / p at 14 active voices:

@@ -22,8 +22,6 @@ extern const std::array<std::uint8_t, vibrato_steps> vibrato_table;
 extern const std::array<std::uint16_t, 65> volume_table;
 // Card frequency value for each period 0..907; 0 below period 108.
 extern std::array<std::uint16_t, frequency_table_size> frequency_table;
-// Back to the program's start: the frequency table empty.
-void reset_frequency_table_state();
 
 // note_lookup for any period: periods above 856 give note 0.
 std::uint8_t note_for_period(std::uint16_t period);

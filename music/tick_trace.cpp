@@ -4,14 +4,14 @@
 
 #include "music/card.h"
 #include "music/channels.h"
-#include "music/player.h"
-#include "music/song_state.h"
+#include "music/music.h"
+#include "music/sequencer.h"
 #include "show/platform.h"
 
 std::string trace_song(std::uint32_t max_ticks)
 {
     start_music();
-    set_irq_masked(card_irq == 2 ? 9 : card_irq, true);
+    set_irq_masked(card_settings.card_irq == 2 ? 9 : card_settings.card_irq, true);
     reset_channels();
 
     std::string text = "# tick channel position row period frequency volume trigger\n";
@@ -23,8 +23,8 @@ std::string trace_song(std::uint32_t max_ticks)
         const bool new_pattern = position != pattern_position || song_row.raw() < row_before;
         if (new_pattern && tick > 1 && position <= pattern_position) break;
         if (new_pattern) pattern_position = position;
-        for (std::size_t n = 0; n < channels.size(); ++n) {
-            const ChannelState& c = channels[n];
+        for (std::size_t n = 0; n < sequencer.channels.size(); ++n) {
+            const ChannelState& c = sequencer.channels[n];
             char line[96];
             std::snprintf(line, sizeof line, "%u %zu %u %u %u %u %u %u\n", tick, n, position, song_row.raw(), c.period,
                           c.frequency, c.volume, c.trigger);

@@ -3,9 +3,10 @@
 // stopped and set up first and started together at the end.
 #include "music/voices.h"
 
-#include "music/card.h"
+#include "music/card_ports.h"
 #include "music/channels.h"
 #include "music/module.h"
+#include "music/sequencer.h"
 #include "music/tables.h"
 
 namespace {
@@ -30,7 +31,7 @@ constexpr std::uint8_t ramp_down = 0x40;
 
 std::uint16_t volume_word(std::uint16_t volume)
 {
-    const std::uint32_t level = (std::uint32_t{volume} * master_volume + 32) / 64;
+    const std::uint32_t level = (std::uint32_t{volume} * song.master_volume + 32) / 64;
     return volume_table[level < volume_table.size() ? level : volume_table.size() - 1];
 }
 
@@ -88,7 +89,7 @@ std::uint16_t offset_reached(const ChannelState& c)
     const std::uint16_t position = static_cast<std::uint16_t>(read_position());
     // A channel that never had a sample has no old sample to measure against.
     if (c.previous_sample == 0) return 0;
-    const std::uint16_t old_start = static_cast<std::uint16_t>(sample_table[c.previous_sample - 1].card_address);
+    const std::uint16_t old_start = static_cast<std::uint16_t>(song.sample_table[c.previous_sample - 1].card_address);
     const std::uint16_t offset = static_cast<std::uint16_t>(position - old_start);
     if (offset < c.end_offset) return offset;
     return c.end_offset == 0 ? 0 : static_cast<std::uint16_t>(c.end_offset - 1);
@@ -121,9 +122,9 @@ void update_volume(const ChannelState& c)
 
 void ramp_down_restarted_voices()
 {
-    for (std::uint8_t voice = 0; voice < channels.size(); ++voice) {
+    for (std::uint8_t voice = 0; voice < sequencer.channels.size(); ++voice) {
         card_select_voice(voice);
-        ChannelState& c = channels[voice];
+        ChannelState& c = sequencer.channels[voice];
         const bool restarts = c.trigger == trigger_note || (c.trigger == trigger_sample_change && sample_changed(c)) ||
                               (c.trigger == trigger_none && c.start_offset != 0);
         if (!restarts) continue;
@@ -134,9 +135,9 @@ void ramp_down_restarted_voices()
 
 void update_voices()
 {
-    for (std::uint8_t voice = 0; voice < channels.size(); ++voice) {
+    for (std::uint8_t voice = 0; voice < sequencer.channels.size(); ++voice) {
         card_select_voice(voice);
-        ChannelState& c = channels[voice];
+        ChannelState& c = sequencer.channels[voice];
         if (c.trigger == trigger_note) {
             start_note_voice(c);
         } else if (c.trigger == trigger_sample_change) {
@@ -149,13 +150,13 @@ void update_voices()
         update_volume(c);
         card_write_register16(reg_frequency, c.frequency);
     }
-    for (std::uint8_t voice = 0; voice < channels.size(); ++voice) {
-        if (channels[voice].trigger != trigger_note) continue;
+    for (std::uint8_t voice = 0; voice < sequencer.channels.size(); ++voice) {
+        if (sequencer.channels[voice].trigger != trigger_note) continue;
         card_select_voice(voice);
-        card_write_register8(reg_voice_control, static_cast<std::uint8_t>(channels[voice].voice_mode));
+        card_write_register8(reg_voice_control, static_cast<std::uint8_t>(sequencer.channels[voice].voice_mode));
         card_short_delay();
     }
-    for (ChannelState& c : channels) {
+    for (ChannelState& c : sequencer.channels) {
         c.trigger = trigger_none;
         c.start_offset = 0;
     }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything (program, tools, tests, benchmarks) and runs the whole test suite.
+# Builds everything (program, tools, tests, benchmarks) and runs the whole test suite: a
+# process per test, then each test program whole in a shuffled order.
 #   scripts/test.sh            the normal build, in build/test
 #   scripts/test.sh sanitize   with AddressSanitizer and UndefinedBehaviorSanitizer, in build/sanitize
 set -euo pipefail
@@ -17,3 +18,5 @@ fi
 cmake --build "$dir"
 jobs=$(nproc)
 ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+# Then each test program once more as one process, its tests shuffled.
+"$root/scripts/run_whole.sh" "$dir"

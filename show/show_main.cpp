@@ -8,9 +8,7 @@
 #include "core/textures.h"
 #include "effects/effects.h"
 #include "effects/picture.h"
-#include "music/card.h"
-#include "music/player.h"
-#include "music/song_state.h"
+#include "music/music.h"
 #include "render3d/renderer.h"
 #include "screens/screens.h"
 #include "show/platform.h"
@@ -115,7 +113,7 @@ void show_main()
     print_progress_mark();
     build_blend_table();
     print_progress_mark();
-    if (card_present == 1) {
+    if (card_settings.card_present == 1) {
         print_text("\r\nLoading module.. \r\n$");
         if (!load_module()) {
             print_text("Couldn't load vompa.mod!\r\n$");

@@ -10,11 +10,7 @@
 #include "effects/landscape.h"
 #include "effects/picture.h"
 #include "effects/prism.h"
-#include "music/card.h"
-#include "music/module.h"
-#include "music/sequencer.h"
-#include "music/song_state.h"
-#include "music/tables.h"
+#include "music/music.h"
 #include "render3d/renderer.h"
 #include "screens/screens.h"
 #include "show/show_main.h"
@@ -27,11 +23,7 @@ void reset_show_state()
     reset_texture_state();
     reset_frame_timer_state();
 
-    reset_card_state();
-    reset_module_state();
-    reset_sequencer_state();
-    reset_song_state();
-    reset_frequency_table_state();
+    reset_music_state();
 
     reset_intro_state();
     reset_text_writer_state();

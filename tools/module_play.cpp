@@ -6,9 +6,8 @@
 #include "music/card.h"
 #include "music/channels.h"
 #include "music/module.h"
-#include "music/player.h"
+#include "music/music.h"
 #include "music/sequencer.h"
-#include "music/song_state.h"
 #include "pc/gf1.h"
 #include "pc/machine.h"
 #include "show/platform.h"
@@ -43,14 +42,16 @@ double seconds_since_start(pc::Time t)
 // comes from once a Bxx or Dxx has run, so they cannot tell it).
 PlayedRow row_just_read()
 {
-    const std::uint32_t at = row_pointer - row_bytes;
-    PlayedRow row{0.0, song_position.raw(), static_cast<std::uint16_t>(at % pattern_bytes / row_bytes), 0, ticks_per_row, 0};
-    for (std::uint32_t n = 0; n < channels.size(); ++n) {
+    const std::uint32_t at = sequencer.row_pointer - row_bytes;
+    PlayedRow row{0.0, song_position.raw(), static_cast<std::uint16_t>(at % pattern_bytes / row_bytes), 0,
+                  sequencer.ticks_per_row, 0};
+    const std::span<const std::uint8_t> patterns = song.pattern_data;
+    for (std::uint32_t n = 0; n < sequencer.channels.size(); ++n) {
         const std::uint32_t cell = at + 4 * n;
-        if (cell + 4 <= pattern_data.size() && (pattern_data[cell + 2] & 0x0F) == effect_speed_or_tempo &&
-            pattern_data[cell + 3] >= lowest_tempo)
-            run.tempo = pattern_data[cell + 3];
-        if (channels[n].trigger == trigger_note) row.notes = static_cast<std::uint16_t>(row.notes | 1u << n);
+        if (cell + 4 <= patterns.size() && (patterns[cell + 2] & 0x0F) == effect_speed_or_tempo &&
+            patterns[cell + 3] >= lowest_tempo)
+            run.tempo = patterns[cell + 3];
+        if (sequencer.channels[n].trigger == trigger_note) row.notes = static_cast<std::uint16_t>(row.notes | 1u << n);
     }
     row.tempo = run.tempo;
     return row;
@@ -64,7 +65,7 @@ void logged_interrupt()
         (*run.on_row)(run.pending);
     }
     run.row_due = false;
-    const bool reads_row = ticks_left == 1;
+    const bool reads_row = sequencer.ticks_left == 1;
     music_interrupt();
     if (!reads_row || run.repeated) return;
 

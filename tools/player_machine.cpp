@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "music/card.h"
-#include "music/player.h"
+#include "music/music.h"
 #include "pc/firmware/firmware.h"
 #include "pc/gf1.h"
 #include "pc/machine.h"
 #include "show/platform.h"
+#include "show/show_state.h"
 
 bool boot_with_module(const char* folder)
 {
@@ -16,10 +16,11 @@ bool boot_with_module(const char* folder)
     std::filesystem::current_path(folder, error);
     pc::machine_reset(pc::TimeMode::virtual_time);
     pc::firmware_reset();
+    reset_show_state();
     pc::set_console_output([](std::string_view) {});
     pc::gf1_install(0x240);
-    card_base_port = 0x240;
-    card_irq = player_card_line;
+    card_settings.card_base_port = 0x240;
+    card_settings.card_irq = player_card_line;
     if (error || !low_alloc(transfer_buffer_size, transfer_buffer) || !load_module()) {
         std::fprintf(stderr, "cannot load vompa.mod from %s\n", folder);
         return false;

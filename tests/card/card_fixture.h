@@ -10,31 +10,27 @@
 #include <vector>
 
 #include "music/card.h"
+#include "music/music.h"
 #include "pc/gf1.h"
 #include "pc/machine.h"
 #include "tests/support/machine_fixture.h"
 
 class CardTest : public testing::Test {
 protected:
-    // Sets the variable (nullptr: none) under `name`, boots, and resets the card globals
-    // to their values before detection.
+    // Boots with the variable (nullptr: none) under `name` in the machine's environment;
+    // the process's own is left as it was.
     void boot(const char* value, const char* name = "ULTRASND")
     {
-        unsetenv("ULTRASND");
-        unsetenv("ultrasnd");
-        if (value) setenv(name, value, 1);
+        const ScopedVariable upper("ULTRASND", nullptr), lower("ultrasnd", nullptr);
+        const ScopedVariable variable(name, value);
         boot_test_machine();
-        card_present = 0;
-        card_base_port = 0x220;
-        card_irq = 11;
-        last_selected_register = 0x43;
     }
     // Boots with the variable, detects, and fits the card at the port it names.
     void boot_with_card(const char* value)
     {
         boot(value);
         ASSERT_TRUE(detect_sound_card());
-        pc::gf1_install(card_base_port);
+        pc::gf1_install(card_settings.card_base_port);
     }
     // Runs the machine for `seconds` of virtual time.
     static void run_for(double seconds)

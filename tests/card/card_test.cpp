@@ -2,8 +2,8 @@
 // bus, access by access.
 #include <algorithm>
 
+#include "music/music.h"
 #include "music/sequencer.h"
-#include "music/song_state.h"
 #include "show/platform.h"
 #include "tests/card/card_fixture.h"
 
@@ -27,9 +27,9 @@ TEST_P(Detect, ReadsPortAndLineFromTheVariable)
     boot(c.value, c.name);
     EXPECT_EQ(detect_sound_card(), c.found);
     if (!c.found) report_no_card();
-    EXPECT_EQ(card_present, c.found ? 1 : 0);
-    EXPECT_EQ(card_base_port, c.port);
-    EXPECT_EQ(card_irq, c.irq);
+    EXPECT_EQ(card_settings.card_present, c.found ? 1 : 0);
+    EXPECT_EQ(card_settings.card_base_port, c.port);
+    EXPECT_EQ(card_settings.card_irq, c.irq);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -52,7 +52,7 @@ TEST_F(CardTest, WithoutTheVariableTheMessageIsPrinted)
     ASSERT_FALSE(detect_sound_card());
     report_no_card();
     EXPECT_EQ(console_text(), "GUS environment variable was not found!\r\n");
-    EXPECT_EQ(card_present, 0);
+    EXPECT_EQ(card_settings.card_present, 0);
 }
 
 // ---- exact bus sequences ---------------------------------------------------------------------
@@ -153,16 +153,16 @@ TEST_F(CardTest, StartMusicWritesItsSequenceAndSetsTheSequencerGoing)
 {
     boot_with_card("260,1,1,7");
     song_row.store(3);
-    next_position = 9;
-    ticks_per_row = 2;
-    ticks_left = 5;
+    sequencer.next_position = 9;
+    sequencer.ticks_per_row = 2;
+    sequencer.ticks_left = 5;
     BusRecorder bus;
     start_music();
     expect_same(card_accesses(bus.accesses, 0x260), start_music_sequence(0x260, 0x44).accesses);
     EXPECT_EQ(song_row.raw(), 64);
-    EXPECT_EQ(next_position, 0);
-    EXPECT_EQ(ticks_per_row, 6);
-    EXPECT_EQ(ticks_left, 1);
+    EXPECT_EQ(sequencer.next_position, 0);
+    EXPECT_EQ(sequencer.ticks_per_row, 6);
+    EXPECT_EQ(sequencer.ticks_left, 1);
 }
 
 TEST_F(CardTest, StopMusicWritesItsSequenceAndGivesTheLineBack)
@@ -228,7 +228,7 @@ TEST_P(InterruptLine, LatchHandlerAndEndOfInterruptFollowTheLine)
     const pc::Pic8259& pic = c.line < 8 ? pc::machine().pic.master : pc::machine().pic.slave;
     EXPECT_EQ((pic.imr >> (c.line & 7)) & 1, 0) << "unmasked";
 
-    last_selected_register = 0x44;
+    card_settings.last_selected_register = 0x44;
     bus.accesses.clear();
     run_for(0.05);
     const std::vector<pc::BusAccess>& a = bus.accesses;

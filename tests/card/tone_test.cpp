@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "music/card_ports.h"
 #include "support/wav.h"
 #include "tests/card/card_fixture.h"
 

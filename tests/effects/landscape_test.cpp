@@ -165,7 +165,6 @@ protected:
         boot_test_machine();
         palette[0] = 20;  // colour 0 is forced to black by the part
         use_tables(texture, palette);
-        escape_pressed.store(0);  // when the tests share one process
         install_keyboard_handler();
         install_frame_timer();
     }

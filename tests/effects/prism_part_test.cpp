@@ -81,7 +81,6 @@ protected:
     {
         boot_test_machine();
         use_tables(texture, palette);
-        escape_pressed.store(0);  // when the tests share one process
         install_keyboard_handler();
         install_frame_timer();
     }

@@ -1,8 +1,11 @@
 // The show run in-process by the headless host, to look at the machine afterwards.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <unistd.h>
+#include <algorithm>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/frame_timer.h"
 #include "host/session.h"
@@ -13,24 +16,27 @@
 
 namespace {
 
-// Every test runs the show from a folder holding its files.
+std::string data_file(const char* name) { return read_file(std::string(VOMPA_SOURCE_DIR) + "/data/" + name); }
+
+// Every test runs the show (without the card unless it says otherwise) from a folder holding
+// its files, with the console collected.
 class Session : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string dir = make_show_folder();
-        ASSERT_FALSE(dir.empty());
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        folder.write("vompa.mod", data_file("vompa.mod"));
+        folder.write("chin", data_file("chin"));
+        boot_test_machine();
     }
+    TemporaryFolder folder;
+    ScopedVariable no_card{"ULTRASND", nullptr};
 };
 
 TEST_F(Session, EscEndsTheShowInTextModeWithTheStandardTimer)
 {
-    unsetenv("ULTRASND");
     HostOptions options;
     options.esc_at_frame = 300;
     HostHooks hooks;
-    pc::set_console_output([](std::string_view) {});
     EXPECT_EQ(run_session(options, pc::TimeMode::virtual_time, hooks), 0);
     const pc::Machine& m = pc::machine();
     EXPECT_EQ(m.vga.mode, 0x03);
@@ -43,13 +49,50 @@ TEST_F(Session, EscEndsTheShowInTextModeWithTheStandardTimer)
     EXPECT_LE(m.retraces_seen, 310) << "the part running at Esc returns at its next check";
 }
 
+// Each session starts the show from its first state, whatever the ones before left behind:
+// the whole show with the card changes nearly everything the show keeps, and one ended by
+// Esc leaves the Esc flag set.
+TEST_F(Session, TwoWholeShowsInOneProcessGiveTheSameRetracesAndSound)
+{
+    struct Run {
+        int status;
+        std::vector<std::string> trace;
+        std::string wav;
+    };
+    const auto run_once = [this](const char* name, std::optional<std::int64_t> esc_at_frame = std::nullopt) {
+        const ScopedVariable card("ULTRASND", esc_at_frame ? nullptr : "240,1,1,5");
+        HostOptions options;
+        options.headless = true;
+        options.esc_at_frame = esc_at_frame;
+        options.trace_path = folder.path() + "/" + name + ".txt";
+        options.wav_path = folder.path() + "/" + name + ".wav";
+        options.max_frames = 20000;
+        HostHooks hooks;
+        Run run;
+        run.status = run_session(options, pc::TimeMode::virtual_time, hooks);
+        std::istringstream lines(read_file(options.trace_path));
+        for (std::string line; std::getline(lines, line);) run.trace.push_back(line);
+        run.wav = read_file(options.wav_path);
+        return run;
+    };
+    const Run first = run_once("first");
+    EXPECT_EQ(run_once("silent", 300).status, 0);
+    const Run second = run_once("second");
+    EXPECT_EQ(first.status, 0) << "the show ended by itself";
+    EXPECT_EQ(second.status, 0);
+    EXPECT_GT(first.trace.size(), 10000u);
+    EXPECT_EQ(second.trace.size(), first.trace.size());
+    const auto differs = std::mismatch(first.trace.begin(), first.trace.end(), second.trace.begin(), second.trace.end());
+    if (differs.first != first.trace.end() || differs.second != second.trace.end())
+        ADD_FAILURE() << "the runs part at retrace line " << differs.first - first.trace.begin() << ": \""
+                      << (differs.first != first.trace.end() ? *differs.first : "") << "\" then \""
+                      << (differs.second != second.trace.end() ? *differs.second : "") << "\"";
+    EXPECT_GT(first.wav.size(), 44u);
+    EXPECT_TRUE(first.wav == second.wav) << "the card's sound differs";
+}
+
 TEST_F(Session, EscDuringStartUpStillFinishesStartUpThenShutsDown)
 {
-    unsetenv("ULTRASND");
-    std::string console;
-    pc::set_console_output([&console](std::string_view text) { console.append(text); });
-    pc::machine_reset(pc::TimeMode::virtual_time);
-    pc::firmware_reset();
     // Esc goes down at the first retrace, while the frame timer is being calibrated. (In
     // virtual time the precalculations take no time at all, and a key that arrives during
     // a DOS call goes to DOS, as the keyboard line is not hooked for real mode.)
@@ -63,7 +106,7 @@ TEST_F(Session, EscDuringStartUpStillFinishesStartUpThenShutsDown)
         status = e.status;
     }
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(console, "GUS environment variable was not found!\r\nklov [.]oooo");
+    EXPECT_EQ(console_text(), "GUS environment variable was not found!\r\nklov [.]oooo");
     EXPECT_EQ(pc::machine().vga.mode, 0x03);
     EXPECT_EQ(pc::machine().pit.mode, 3) << "the timer was installed and removed";
     EXPECT_LT(pc::machine().retraces_seen, 10) << "no part of the show ran";
@@ -71,17 +114,13 @@ TEST_F(Session, EscDuringStartUpStillFinishesStartUpThenShutsDown)
 
 TEST_F(Session, OutOfMemoryEndsWithTheMessageAndStatusOne)
 {
-    unsetenv("ULTRASND");
-    std::string console;
-    pc::set_console_output([&console](std::string_view text) { console.append(text); });
-    pc::machine_reset(pc::TimeMode::virtual_time);
-    pc::firmware_reset(pc::PoolSizes{1024, 1024 * 1024});  // no room for the transfer buffer
+    boot_test_machine(pc::PoolSizes{1024, 1024 * 1024});  // no room for the transfer buffer
     try {
         show_main();
     } catch (const pc::DosExit& e) {
         EXPECT_EQ(e.status, 1);
     }
-    EXPECT_EQ(console, "Couldn't allocate memory for the program!");
+    EXPECT_EQ(console_text(), "Couldn't allocate memory for the program!");
     EXPECT_EQ(pc::machine().vga.mode, 0x03);
 }
 

@@ -14,10 +14,10 @@ TEST_F(ModuleLoad, SongAndPatternsAreThoseOfTheFile)
 {
     const ModuleFileView file = read_module_file(committed_module_path());
     ASSERT_TRUE(load());
-    EXPECT_GE(song_length, 22);
-    EXPECT_EQ(song_length, file.song_length());
-    EXPECT_EQ(restart_position, file.restart_position());
-    EXPECT_EQ(pattern_data.size(), 1024u * static_cast<std::size_t>(file.pattern_count()));
+    EXPECT_GE(song.song_length, 22);
+    EXPECT_EQ(song.song_length, file.song_length());
+    EXPECT_EQ(song.restart_position, file.restart_position());
+    EXPECT_EQ(song.pattern_data.size(), 1024u * static_cast<std::size_t>(file.pattern_count()));
 }
 
 TEST_F(ModuleLoad, SamplesLieBackToBackWithinTheSmallestCard)
@@ -29,7 +29,7 @@ TEST_F(ModuleLoad, SamplesLieBackToBackWithinTheSmallestCard)
     int uploaded = 0;
     for (int s = 1; s <= 31; ++s) {
         const std::uint32_t bytes = 2 * file.sample_words(s);
-        const SampleInfo& info = sample_table[static_cast<std::size_t>(s - 1)];
+        const SampleInfo& info = song.sample_table[static_cast<std::size_t>(s - 1)];
         SCOPED_TRACE(testing::Message() << "sample " << s);
         if (bytes <= 4) {
             EXPECT_EQ(info.length, 0);
@@ -45,8 +45,8 @@ TEST_F(ModuleLoad, SamplesLieBackToBackWithinTheSmallestCard)
         file_offset += bytes;
     }
     EXPECT_GT(uploaded, 8);
-    EXPECT_EQ(card_memory_top, expected_address);
-    EXPECT_LE(card_memory_top, 256u * 1024u);
+    EXPECT_EQ(song.card_memory_top, expected_address);
+    EXPECT_LE(song.card_memory_top, 256u * 1024u);
     EXPECT_EQ(file_offset, file.bytes.size());
 }
 

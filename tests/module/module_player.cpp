@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "music/card.h"
-#include "music/player.h"
-#include "music/song_state.h"
+#include "music/card_ports.h"
+#include "music/music.h"
 #include "pc/clock.h"
 #include "pc/gf1.h"
 #include "pc/machine.h"
@@ -19,8 +19,8 @@ void LoadedModuleTest::SetUp()
     boot_test_machine();
     ASSERT_TRUE(low_alloc(transfer_buffer_size, transfer_buffer));  // as start-up gives the file layer
     pc::gf1_install(base);
-    card_base_port = base;
-    card_irq = 5;
+    card_settings.card_base_port = base;
+    card_settings.card_irq = 5;
     folder = make_temp_dir();
     previous_folder = std::filesystem::current_path().string();
     std::filesystem::copy_file(committed_module_path(), folder + "/vompa.mod");

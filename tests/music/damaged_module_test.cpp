@@ -3,9 +3,8 @@
 #include <random>
 
 #include "music/module.h"
-#include "music/player.h"
+#include "music/music.h"
 #include "music/sequencer.h"
-#include "music/song_state.h"
 #include "music/tables.h"
 #include "tests/music/player_fixture.h"
 #include "tests/support/machine_fixture.h"
@@ -19,7 +18,7 @@ TEST_F(DamagedModule, FinetuneBytesAbove15UseTheirLowBits)
     ModuleBuilder m;
     m.sample(1, {.words = 100, .finetune = 0x18}).cell(0, 0, 0, 428, 1);
     load(m);
-    EXPECT_EQ(sample_table[0].finetune, 0x18) << "stored as it is";
+    EXPECT_EQ(song.sample_table[0].finetune, 0x18) << "stored as it is";
     start();
     tick();
     EXPECT_EQ(channel(0).finetune, 8);
@@ -31,9 +30,9 @@ TEST_F(DamagedModule, ASampleLongerThan32767WordsKeeps65534BytesAndLaterSamplesT
     ModuleBuilder m;
     m.sample(1, {.words = 40000, .loop_start_words = 35000, .loop_length_words = 100}).sample(2, {.words = 10});
     load(m);
-    EXPECT_EQ(sample_table[0].length, 65534);
-    EXPECT_EQ(sample_table[0].loop_length, 0) << "the loop started beyond what was kept";
-    EXPECT_EQ(sample_table[1].card_address, 65534u);
+    EXPECT_EQ(song.sample_table[0].length, 65534);
+    EXPECT_EQ(song.sample_table[0].loop_length, 0) << "the loop started beyond what was kept";
+    EXPECT_EQ(song.sample_table[1].card_address, 65534u);
     EXPECT_EQ(peek_card(65533), sample_byte(1, 65533));
     for (std::uint32_t i = 0; i < 20; ++i) ASSERT_EQ(peek_card(65534 + i), sample_byte(2, i)) << i;
 }
@@ -68,14 +67,14 @@ TEST_P(RandomModule, PlaysWithinItsRanges)
     file[952 + random() % 128] = 255;
     write_module(file);
     ASSERT_TRUE(load_module());
-    ASSERT_EQ(pattern_data.size(), 256u * 1024);
+    ASSERT_EQ(song.pattern_data.size(), 256u * 1024);
     start();
     for (int t = 0; t < 3000; ++t) {
         tick();
         ASSERT_LE(song_row.raw(), 64);
         ASSERT_GE(song_position.raw(), 1);
         ASSERT_LE(song_position.raw(), 128);
-        ASSERT_GE(ticks_per_row, 1);
+        ASSERT_GE(sequencer.ticks_per_row, 1);
         for (int n = 0; n < 4; ++n) {
             const ChannelState& ch = channel(n);
             ASSERT_LE(ch.volume, 63) << "tick " << t;

@@ -2,9 +2,8 @@
 // for well-formed and for damaged files.
 #include <algorithm>
 
-#include "music/card.h"
 #include "music/module.h"
-#include "music/player.h"
+#include "music/music.h"
 #include "tests/music/player_fixture.h"
 #include "tests/support/machine_fixture.h"
 
@@ -18,12 +17,12 @@ TEST_F(LoaderTest, ShortSamplesTakeNoCardMemoryAndLaterSamplesFindTheirData)
     m.sample(1, {.words = 0}).sample(2, {.words = 1}).sample(3, {.words = 2}).sample(4, {.words = 10});
     load(m);
     for (int n = 0; n < 3; ++n) {
-        EXPECT_EQ(sample_table[n].length, 0) << "sample " << n + 1;
-        EXPECT_EQ(sample_table[n].card_address, 0u) << "sample " << n + 1;
+        EXPECT_EQ(song.sample_table[n].length, 0) << "sample " << n + 1;
+        EXPECT_EQ(song.sample_table[n].card_address, 0u) << "sample " << n + 1;
     }
-    EXPECT_EQ(sample_table[3].length, 20);
-    EXPECT_EQ(sample_table[3].card_address, 0u);
-    EXPECT_EQ(card_memory_top, 20u);
+    EXPECT_EQ(song.sample_table[3].length, 20);
+    EXPECT_EQ(song.sample_table[3].card_address, 0u);
+    EXPECT_EQ(song.card_memory_top, 20u);
     for (std::uint32_t i = 0; i < 20; ++i) ASSERT_EQ(peek_card(i), sample_byte(4, i)) << i;
 }
 
@@ -32,12 +31,12 @@ TEST_F(LoaderTest, SamplesLieBackToBackAndKeepTheirStoredFields)
     ModuleBuilder m;
     m.sample(1, {.words = 5, .finetune = 3, .volume = 64}).sample(2, {.words = 7, .finetune = 9, .volume = 20});
     load(m);
-    EXPECT_EQ(sample_table[0].volume, 64) << "limited only when played";
-    EXPECT_EQ(sample_table[0].finetune, 3);
-    EXPECT_EQ(sample_table[1].card_address, 10u);
-    EXPECT_EQ(sample_table[1].length, 14);
-    EXPECT_EQ(sample_table[1].finetune, 9);
-    EXPECT_EQ(sample_table[1].volume, 20);
+    EXPECT_EQ(song.sample_table[0].volume, 64) << "limited only when played";
+    EXPECT_EQ(song.sample_table[0].finetune, 3);
+    EXPECT_EQ(song.sample_table[1].card_address, 10u);
+    EXPECT_EQ(song.sample_table[1].length, 14);
+    EXPECT_EQ(song.sample_table[1].finetune, 9);
+    EXPECT_EQ(song.sample_table[1].volume, 20);
     for (std::uint32_t i = 0; i < 14; ++i) ASSERT_EQ(peek_card(10 + i), sample_byte(2, i)) << i;
 }
 
@@ -54,8 +53,8 @@ TEST_P(LoopShortening, TheLoopEndsAtTheSampleEndAtTheLatest)
     ModuleBuilder m;
     m.sample(1, {.words = c.words, .loop_start_words = c.loop_start_words, .loop_length_words = c.loop_length_words});
     load(m);
-    EXPECT_EQ(sample_table[0].loop_start, c.loop_start);
-    EXPECT_EQ(sample_table[0].loop_length, c.loop_length);
+    EXPECT_EQ(song.sample_table[0].loop_start, c.loop_start);
+    EXPECT_EQ(song.sample_table[0].loop_length, c.loop_length);
 }
 
 INSTANTIATE_TEST_SUITE_P(Loops, LoopShortening,
@@ -71,8 +70,8 @@ TEST_F(LoaderTest, OrderEntriesBeyondTheSongLengthCountForThePatterns)
     ModuleBuilder m;
     m.song({0, 1, 5}, 2).cell(5, 0, 0, 428, 1).sample(1, {.words = 4});
     load(m);
-    EXPECT_EQ(pattern_data.size(), 6u * 1024);
-    EXPECT_EQ(pattern_data[5 * 1024 + 1], 428 & 0xFF);
+    EXPECT_EQ(song.pattern_data.size(), 6u * 1024);
+    EXPECT_EQ(song.pattern_data[5 * 1024 + 1], 428 & 0xFF);
     for (std::uint32_t i = 0; i < 8; ++i) ASSERT_EQ(peek_card(i), sample_byte(1, i)) << "data after six patterns";
 }
 
@@ -81,7 +80,7 @@ TEST_F(LoaderTest, AnOrderEntryOf255GivesAll256Patterns)
     ModuleBuilder m;
     m.song({255}, 1).sample(1, {.words = 4});
     load(m);
-    EXPECT_EQ(pattern_data.size(), 256u * 1024);
+    EXPECT_EQ(song.pattern_data.size(), 256u * 1024);
     EXPECT_EQ(peek_card(0), sample_byte(1, 0));
 }
 
@@ -100,12 +99,12 @@ TEST_F(LoaderTest, TheUploadRewritesTheHighAddressBitsAtEach64KBoundary)
     for (std::size_t i = 0; i + 1 < w.size(); ++i)
         if (w[i] == std::pair<std::uint16_t, std::uint16_t>{base + 0x103, 0x44}) high_bits.push_back(w[i + 1].second);
     EXPECT_EQ(high_bits, (std::vector<std::uint16_t>{0, 0, 1, 1, 1, 2}));
-    EXPECT_EQ(sample_table[3].card_address, 120000u);
+    EXPECT_EQ(song.sample_table[3].card_address, 120000u);
     for (std::uint32_t a : {65535u, 65536u, 131071u, 131072u}) {
         const std::uint32_t n = a / 40000;
         EXPECT_EQ(peek_card(a), sample_byte(static_cast<int>(n + 1), a - 40000 * n)) << a;
     }
-    EXPECT_EQ(last_selected_register, 0x43);
+    EXPECT_EQ(card_settings.last_selected_register, 0x43);
 }
 
 TEST_F(LoaderTest, PokesWriteTheAddressOncePerByteAndTheHighBitsAtTheStartAndAt64K)
@@ -120,7 +119,7 @@ TEST_F(LoaderTest, PokesWriteTheAddressOncePerByteAndTheHighBitsAtTheStartAndAt6
         {base + 0x104, 0x0000}, {base + 0x107, 0x33},
     };
     EXPECT_EQ(voice_port_writes(bus.writes(), base), expected);
-    EXPECT_EQ(last_selected_register, 0x43);
+    EXPECT_EQ(card_settings.last_selected_register, 0x43);
     for (std::uint32_t i = 0; i < 3; ++i) EXPECT_EQ(peek_card(0x2FFFE + i), bytes[i]);
 }
 
@@ -157,10 +156,11 @@ TEST_F(LoaderTest, PatternsAndSamplesTheFileLacksCountAsZero)
     file.resize(1084 + 1024 + 512);
     write_module(file);
     ASSERT_TRUE(load_module());
-    EXPECT_EQ(pattern_data.size(), 2048u);
-    EXPECT_EQ(pattern_data[1], 428 & 0xFF);
-    EXPECT_TRUE(std::all_of(pattern_data.begin() + 1024 + 512, pattern_data.end(), [](std::uint8_t b) { return b == 0; }));
-    EXPECT_EQ(sample_table[1].card_address, 200u) << "the samples keep their stored lengths";
+    EXPECT_EQ(song.pattern_data.size(), 2048u);
+    EXPECT_EQ(song.pattern_data[1], 428 & 0xFF);
+    EXPECT_TRUE(std::all_of(song.pattern_data.begin() + 1024 + 512, song.pattern_data.end(),
+                            [](std::uint8_t b) { return b == 0; }));
+    EXPECT_EQ(song.sample_table[1].card_address, 200u) << "the samples keep their stored lengths";
     for (std::uint32_t a : {0u, 199u, 200u, 399u}) EXPECT_EQ(peek_card(a), 0) << a;
 }
 
@@ -185,11 +185,11 @@ TEST_F(LoaderTest, SamplesThatWouldNotFitTheCardStaySilent)
     for (int n = 1; n <= 17; ++n) m.sample(n, {.words = 32767, .loop_start_words = 0, .loop_length_words = 100});
     m.sample(18, {.words = 8});
     load(m);
-    EXPECT_EQ(sample_table[15].card_address, 15u * 65534);
-    EXPECT_EQ(sample_table[16].length, 0);
-    EXPECT_EQ(sample_table[16].card_address, 0u);
-    EXPECT_EQ(sample_table[16].loop_length, 0);
-    EXPECT_EQ(sample_table[17].card_address, 16u * 65534);
+    EXPECT_EQ(song.sample_table[15].card_address, 15u * 65534);
+    EXPECT_EQ(song.sample_table[16].length, 0);
+    EXPECT_EQ(song.sample_table[16].card_address, 0u);
+    EXPECT_EQ(song.sample_table[16].loop_length, 0);
+    EXPECT_EQ(song.sample_table[17].card_address, 16u * 65534);
     EXPECT_EQ(peek_card(16 * 65534 + 3), sample_byte(18, 3));
 }
 

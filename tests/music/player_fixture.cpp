@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "music/card.h"
-#include "music/player.h"
+#include "music/card_ports.h"
+#include "music/music.h"
 #include "music/sequencer.h"
-#include "music/song_state.h"
 #include "pc/gf1.h"
 #include "show/platform.h"
 #include "tests/support/machine_fixture.h"
@@ -17,13 +17,8 @@ void PlayerTest::SetUp()
     boot_test_machine();
     ASSERT_TRUE(low_alloc(transfer_buffer_size, transfer_buffer));
     pc::gf1_install(base);
-    card_base_port = base;
-    // Each test normally runs in a process of its own; when several share one, the player
-    // starts from its initial state all the same.
-    channels = {};
-    song_position.store(0);
-    break_row = 0;
-    card_irq = 5;
+    card_settings.card_base_port = base;
+    card_settings.card_irq = 5;
     folder = make_temp_dir();
     previous_folder = std::filesystem::current_path().string();
     std::filesystem::current_path(folder);

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "music/channels.h"
+#include "music/sequencer.h"
 #include "tests/support/module_builder.h"
 
 class PlayerTest : public testing::Test {
@@ -30,7 +30,7 @@ protected:
     void ticks(int n);
 
     std::uint8_t peek_card(std::uint32_t address);
-    ChannelState& channel(int n) { return channels[static_cast<std::size_t>(n)]; }
+    ChannelState& channel(int n) { return sequencer.channels[static_cast<std::size_t>(n)]; }
 
     std::string folder;
     std::string previous_folder;

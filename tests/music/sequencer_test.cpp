@@ -1,9 +1,9 @@
 // The sequencer, tick by tick: rows, song position, and each effect on the channel records.
 // The first interrupt reads row 0; interrupts 2..6 run the row's tick effects 1..5.
-#include "music/card.h"
+#include "music/card_ports.h"
 #include "music/module.h"
+#include "music/music.h"
 #include "music/sequencer.h"
-#include "music/song_state.h"
 #include "music/tables.h"
 #include "tests/music/player_fixture.h"
 #include "tests/support/machine_fixture.h"
@@ -109,10 +109,10 @@ TEST_F(SequencerTest, SpeedCommands)
     m.cell(0, 2, 1, 428, 1, 0xA, 0x04);
     play(m);
     ticks(1);
-    EXPECT_EQ(ticks_per_row, 6) << "F00 changes nothing";
+    EXPECT_EQ(sequencer.ticks_per_row, 6) << "F00 changes nothing";
     ticks(6);
     EXPECT_EQ(song_row.raw(), 2);
-    EXPECT_EQ(ticks_per_row, 3);
+    EXPECT_EQ(sequencer.ticks_per_row, 3);
     ticks(3);
     EXPECT_EQ(song_row.raw(), 3) << "F03 makes its own row 3 ticks long";
     EXPECT_EQ(channel(1).volume, 40);

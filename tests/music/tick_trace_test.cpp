@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "music/player.h"
+#include "music/music.h"
 #include "music/tick_trace.h"
 #include "tests/music/player_fixture.h"
 #include "tests/support/machine_fixture.h"

@@ -3,7 +3,7 @@
 // next interrupt's voice routines write.
 #include <tuple>
 
-#include "music/card.h"
+#include "music/card_ports.h"
 #include "music/sequencer.h"
 #include "music/tables.h"
 #include "music/voices.h"

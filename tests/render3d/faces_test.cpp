@@ -145,12 +145,12 @@ TEST(Shading, TextureCoordinatesFromTheVertexNormals)
         EXPECT_EQ(load_at<std::uint32_t>(v.face_directory[i / 3] + face_record_texture + 4 * (i % 3)), expected[i]) << i;
 }
 
-// Each tick count in a process of its own: the preparation decodes mesh_d once.
 class FrameTicks : public testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(FrameTicks, DecideTheMotionRounds)
 {
-    static int hook_runs = 0;
+    static int hook_runs;
+    hook_runs = 0;
     const std::uint32_t ticks = GetParam();
     boot_renderer_test();
     std::vector<std::uint8_t> frame;

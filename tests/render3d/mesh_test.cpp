@@ -5,6 +5,7 @@
 #include <set>
 
 #include "render3d/mesh.h"
+#include "tests/render3d/render_support.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ std::int64_t signed_volume_x6(const MeshObject& m)
 
 TEST(BuiltinMesh, CountsExtentsAndDecodedIndices)
 {
+    boot_renderer_test();
     for (const MeshCase& c : meshes) {
         SCOPED_TRACE(c.name);
         MeshObject& m = *c.object;
@@ -66,6 +68,7 @@ TEST(BuiltinMesh, CountsExtentsAndDecodedIndices)
 
 TEST(BuiltinMesh, WordIsAnExtrusionWithoutDegenerateFaces)
 {
+    boot_renderer_test();
     decode_face_indices(mesh_ef);
     for (std::uint32_t i = 0; i < mesh_ef.vertex_count; ++i)
         EXPECT_TRUE(mesh_ef.vertex_list[i].y == -6 || mesh_ef.vertex_list[i].y == 10);

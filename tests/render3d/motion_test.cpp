@@ -147,7 +147,8 @@ TEST(Motion, WaitsEndAndUnknownOpcodes)
 
 TEST(Motion, SetPositionTakesOneMoreCommandInItsStep)
 {
-    static int calls = 0;
+    static int calls;
+    calls = 0;
     motion_callbacks[2] = [] { ++calls; };
     const auto s = script({op_set_position, 1, 2, 3, op_set_position, 4, 5, 6, op_call, 2, 0, op_end});
     Runner r(s.data());

@@ -75,9 +75,7 @@ protected:
     {
         boot_scene_machine();
         // The picture scene decodes the word's faces; the end scene takes them as left.
-        // Once per process: a second decoding would scramble them.
-        static const bool decoded = (decode_face_indices(mesh_ef), true);
-        ASSERT_TRUE(decoded);
+        decode_face_indices(mesh_ef);
         // At every retrace: each pixel is a logo colour (0..31) in the band of the hidden
         // picture under it, so the screen is black wherever no logo is drawn.
         pc::machine().on_retrace = [this](std::int64_t) {

@@ -10,7 +10,7 @@
 #include "core/textures.h"
 #include "effects/effects.h"
 #include "effects/figure.h"
-#include "music/song_state.h"
+#include "music/music.h"
 #include "pc/machine.h"
 #include "render3d/renderer.h"
 #include "show/platform.h"

@@ -1,8 +1,5 @@
 #include "tests/scenes/scene_machine.h"
 
-#include <filesystem>
-#include <fstream>
-
 #include "core/fixed_math.h"
 #include "core/frame_timer.h"
 #include "core/palette.h"
@@ -14,7 +11,6 @@
 void boot_scene_machine()
 {
     boot_test_machine();
-    escape_pressed.store(0);
     init_colour_cache();
     build_sine_table();
     precalc_textures();
@@ -46,4 +42,3 @@ std::string picture_file_bytes(const std::vector<std::uint8_t>& palette, const s
     bytes.append(pixels.begin(), pixels.end());
     return bytes;
 }
-

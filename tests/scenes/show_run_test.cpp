@@ -55,10 +55,9 @@ ShowRun run_whole_show(bool with_card, std::optional<std::int64_t> esc_at_frame 
     TemporaryFolder folder;
     folder.write("vompa.mod", data_file("vompa.mod"));
     folder.write("chin", data_file("chin"));
-    if (with_card) setenv("ULTRASND", "240,1,1,5", 1);
-    else unsetenv("ULTRASND");
+    const ScopedVariable card("ULTRASND", with_card ? "240,1,1,5" : nullptr);
+    boot_test_machine();  // for the console
     ShowRun run;
-    pc::set_console_output([&run](std::string_view text) { run.console.append(text); });
     HostOptions options;
     options.headless = true;
     options.trace_path = folder.path() + "/trace.txt";
@@ -67,22 +66,9 @@ ShowRun run_whole_show(bool with_card, std::optional<std::int64_t> esc_at_frame 
     HostHooks hooks;
     hooks.on_exit = [&run] { run.mode_at_exit = pc::machine().vga.mode; };
     run.status = run_session(options, pc::TimeMode::virtual_time, hooks);
+    run.console = console_text();
     run.trace = read_trace(options.trace_path);
     return run;
-}
-
-// The show's state starts fresh only with the process. When other tests share this one,
-// the test runs itself again in a process of its own and reports that run.
-bool ran_alone_elsewhere()
-{
-    if (::testing::UnitTest::GetInstance()->test_to_run_count() == 1) return false;
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string out;
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const int status =
-        run_command(self + " --gtest_filter=" + test->test_suite_name() + "." + test->name() + " 2>&1", out);
-    EXPECT_EQ(status, 0) << out;
-    return true;
 }
 
 // The first frame at or after `from` whose line satisfies `holds`, or -1.
@@ -96,7 +82,6 @@ std::int64_t first_frame(const std::vector<TraceLine>& trace, std::int64_t from,
 
 TEST(WholeShow, WithTheCardRunsEverySceneOnItsCueAndEndsByItself)
 {
-    if (ran_alone_elsewhere()) return;
     const ShowRun run = run_whole_show(true);
     EXPECT_EQ(run.console, "klov [.]oooo\r\nLoading module.. \r\n");
     EXPECT_EQ(run.status, 0);
@@ -155,7 +140,6 @@ TEST(WholeShow, WithTheCardRunsEverySceneOnItsCueAndEndsByItself)
 TEST(WholeShow, WithoutTheCardHoldsAtTheTextPageBeforeTheFigureUntilEsc)
 {
     const std::int64_t esc = 6000;  // well past the frame the music would give the cue
-    if (ran_alone_elsewhere()) return;
     const ShowRun run = run_whole_show(false, esc);
     EXPECT_EQ(run.console, "GUS environment variable was not found!\r\nklov [.]oooo");
     EXPECT_EQ(run.status, 0);

@@ -83,7 +83,6 @@ int ink_pixels(int glyph)
 void ScreenMachine::SetUp()
 {
     boot_test_machine();
-    escape_pressed.store(0);  // the show's globals outlive a test when tests share a process
     RealModeRegisters regs;
     regs.ax = 0x13;
     real_mode_int(0x10, regs);

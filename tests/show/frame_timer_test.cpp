@@ -129,7 +129,6 @@ TEST(Keyboard, EscPressOrReleaseSetsTheFlagOtherKeysDoNot)
     } cases[] = {{0x01, true}, {0x81, true}, {0x1E, false}, {0x9E, false}, {0x02, false}, {0x00, false}};
     for (const Case& c : cases) {
         boot_test_machine();
-        escape_pressed.store(0);
         install_keyboard_handler();
         pc::queue_key(pc::machine().now, c.code);
         interrupt_safe_point();

@@ -132,7 +132,7 @@ TEST_F(Files, ReadsPassThroughTheTransferBufferToAnyMemory)
 
 TEST(Environment, BlockHoldsTheProcessEnvironmentAsDosStrings)
 {
-    setenv("VOMPA_TEST_VARIABLE", "a,b", 1);
+    const ScopedVariable variable("VOMPA_TEST_VARIABLE", "a,b");
     boot_test_machine();
     bool found = false;
     int strings = 0;
@@ -207,6 +207,7 @@ void real_mode_handler()
 TEST(Interrupts, ThoseArrivingDuringDosCallsTakeTheRealModeVector)
 {
     boot_test_machine();
+    protected_calls = real_mode_calls = 0;
     ASSERT_TRUE(low_alloc(transfer_buffer_size, transfer_buffer));
     set_irq_handler(0, protected_handler);
     // Not hooked: ticks that fall inside DOS calls go to the system's handler.

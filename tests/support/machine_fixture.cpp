@@ -7,6 +7,9 @@
 #include <sstream>
 #include <sys/wait.h>
 
+#include "pc/gf1.h"
+#include "show/show_state.h"
+
 namespace {
 std::string console;
 }
@@ -15,6 +18,8 @@ void boot_test_machine(pc::PoolSizes sizes)
 {
     pc::machine_reset(pc::TimeMode::virtual_time);
     pc::firmware_reset(sizes);
+    pc::gf1_uninstall();
+    reset_show_state();
     console.clear();
     pc::set_console_output([](std::string_view text) { console.append(text); });
 }
@@ -80,4 +85,17 @@ TemporaryFolder::~TemporaryFolder()
 void TemporaryFolder::write(const std::string& name, const std::string& bytes) const
 {
     std::ofstream(path_ + "/" + name, std::ios::binary) << bytes;
+}
+
+ScopedVariable::ScopedVariable(const char* name, const char* value) : name_(name)
+{
+    if (const char* previous = std::getenv(name)) previous_ = previous;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+}
+
+ScopedVariable::~ScopedVariable()
+{
+    if (previous_) setenv(name_.c_str(), previous_->c_str(), 1);
+    else unsetenv(name_.c_str());
 }

@@ -1,13 +1,15 @@
 // A fresh machine and firmware for a test, with helpers to watch the bus.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "pc/firmware/firmware.h"
 #include "pc/machine.h"
 
-// Resets the machine (virtual time) and the firmware; console output is collected.
+// Resets the machine (virtual time, no sound card fitted), the firmware and the show's
+// state; console output is collected.
 void boot_test_machine(pc::PoolSizes sizes = {});
 // What the firmware wrote to the console since boot.
 const std::string& console_text();
@@ -33,7 +35,8 @@ std::string make_show_folder();
 // Reads a whole file.
 std::string read_file(const std::string& path);
 
-// Makes a fresh temporary folder the current one for the life of the object.
+// Makes a fresh temporary folder the current one for the life of the object, then goes
+// back and removes it.
 class TemporaryFolder {
 public:
     TemporaryFolder();
@@ -45,4 +48,18 @@ public:
 
 private:
     std::string path_, previous_;
+};
+
+// Sets an environment variable (nullptr: removes it) for the life of the object, then
+// puts back what was there before.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value);
+    ~ScopedVariable();
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> previous_;
 };

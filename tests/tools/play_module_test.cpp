@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "music/channels.h"
+#include "music/music.h"
 #include "music/sequencer.h"
-#include "music/song_state.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/module_builder.h"
 #include "tools/module_play.h"
@@ -59,9 +59,9 @@ protected:
         previous_folder = std::filesystem::current_path().string();
         ASSERT_TRUE(write_module_file(folder + "/vompa.mod", jumping_song().bytes()));
         // The player's state as a fresh process has it, for tests that share one.
-        channels = {};
+        sequencer.channels = {};
         song_position.store(0);
-        break_row = 0;
+        sequencer.break_row = 0;
     }
     void TearDown() override
     {
