@@ -45,10 +45,38 @@ struct Edges {
     }
 };
 
+// n bytes of one colour. Most runs are a few pixels long, where a call of memset costs
+// more than the filling: up to 32 bytes are written as two or four overlapping words
+// from both ends (the overlap writes the same colour twice).
+void fill_bytes(std::uint8_t* p, std::uint32_t n, std::uint8_t colour)
+{
+    const std::uint64_t word = colour * std::uint64_t{0x0101010101010101};
+    if (n >= 8) {
+        if (n > 32) {
+            std::memset(p, colour, n);
+        } else {
+            std::memcpy(p, &word, 8);
+            std::memcpy(p + n - 8, &word, 8);
+            if (n > 16) {
+                std::memcpy(p + 8, &word, 8);
+                std::memcpy(p + n - 16, &word, 8);
+            }
+        }
+    } else if (n >= 4) {
+        std::memcpy(p, &word, 4);
+        std::memcpy(p + n - 4, &word, 4);
+    } else if (n >= 2) {
+        std::memcpy(p, &word, 2);
+        std::memcpy(p + n - 2, &word, 2);
+    } else if (n == 1) {
+        *p = colour;
+    }
+}
+
 void solid_run(std::uint8_t* frame, std::uint32_t from, std::uint32_t to, std::uint8_t colour)
 {
     if (to > block_end) to = block_end;
-    if (to > from) std::memset(frame + from, colour, to - from);
+    if (to > from) fill_bytes(frame + from, to - from, colour);
 }
 
 // The frame and blend table pointers are held in locals: a byte store may alias anything,

@@ -35,6 +35,9 @@ bool WavWriter::open(const std::string& path, std::uint32_t sample_rate)
     close();
     file_ = std::fopen(path.c_str(), "wb");
     if (!file_) return false;
+    // A render writes tens of megabytes: in large blocks the system calls cost little.
+    stream_buffer_.resize(256 * 1024);
+    std::setvbuf(file_, stream_buffer_.data(), _IOFBF, stream_buffer_.size());
     rate_ = sample_rate;
     data_bytes_ = 0;
     failed_ = false;
