@@ -1,6 +1,8 @@
 // One frame of each renderer variant with its fill: the figure at the figure scene's
 // distance and the word at the picture scene's. The objects turn by their scripts'
-// spins between repetitions, so the figures average over many poses.
+// spins between repetitions, so the figures average over many poses. The two logo
+// scenes' frames follow their own scripts, one motion step a frame, from start to end
+// and again.
 #include <cstring>
 #include <vector>
 
@@ -8,7 +10,10 @@
 
 #include "core/fixed_math.h"
 #include "core/frame_timer.h"
+#include "effects/end_scene.h"
+#include "effects/flat_scene.h"
 #include "render3d/renderer.h"
+#include "show/platform.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
@@ -84,5 +89,83 @@ void BM_FlatFrameWord(benchmark::State& state)
     state.counters["faces_drawn"] = flat_variant.visible_count;
 }
 BENCHMARK(BM_FlatFrameWord)->Unit(benchmark::kMicrosecond);
+
+// Starts the flat variant's object on `script` anew, in the same pool memory each time.
+class FlatScript {
+public:
+    explicit FlatScript(const std::uint8_t* script) : script_(script), pool_top_(get_high_pool_top()) { restart(); }
+    ~FlatScript() { set_high_pool_top(pool_top_); }
+    // One display frame's motion step; at the script's end it starts again.
+    void next_frame(benchmark::State& state)
+    {
+        frame_ticks.store(1);
+        if (flat_variant.motion.state != motion_ended) return;
+        state.PauseTiming();
+        restart();
+        state.ResumeTiming();
+    }
+
+private:
+    void restart()
+    {
+        set_high_pool_top(pool_top_);
+        begin_flat_scene(script_);
+        compute_normals(flat_variant, mesh_ef);
+    }
+    const std::uint8_t* script_;
+    std::uint8_t* pool_top_;
+};
+
+// The picture scene's frame: the word on its script, its spans blending with the picture
+// below through the recolouring table.
+void BM_FlatFrameWordBlended(benchmark::State& state)
+{
+    prepare_objects();
+    static std::vector<std::uint8_t> table = bench_texture();
+    const std::vector<std::uint8_t> picture = bench_texture();
+    target_frame_buffer = flat_frame;
+    // The scene copies the picture in before each frame; here it is copied once and the
+    // spans blend over what the frames before left (the pixel values do not change the
+    // work).
+    std::memcpy(flat_frame, picture.data(), 64000);
+    span_blend_table = table.data();
+    span_mode = SpanMode::blend;
+    FlatScript motion(script_e.data());
+    std::uint64_t faces = 0;
+    for (auto _ : state) {
+        render_flat_frame();
+        benchmark::DoNotOptimize(flat_frame);
+        faces += flat_variant.visible_count;
+        motion.next_frame(state);
+    }
+    span_mode = SpanMode::solid;
+    state.counters["faces_drawn"] = benchmark::Counter(static_cast<double>(faces), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FlatFrameWordBlended)->Unit(benchmark::kMicrosecond);
+
+// The end scene's frame: the composite of the last frame with the band picture into the
+// screen (clearing the frame), then the logo on its script in solid spans.
+void BM_EndSceneFrame(benchmark::State& state)
+{
+    prepare_objects();
+    target_frame_buffer = flat_frame;
+    span_mode = SpanMode::solid;
+    std::vector<std::uint8_t> bands = bench_texture(), screen(64000);
+    for (std::uint8_t& b : bands) b &= 0x60;
+    std::uint8_t* const saved = video_memory;
+    video_memory = screen.data();
+    FlatScript motion(script_f.data());
+    std::uint64_t faces = 0;
+    for (auto _ : state) {
+        end_scene::show_and_clear(target_frame_buffer, bands.data());
+        render_flat_frame();
+        benchmark::DoNotOptimize(screen.data());
+        faces += flat_variant.visible_count;
+        motion.next_frame(state);
+    }
+    video_memory = saved;
+    state.counters["faces_drawn"] = benchmark::Counter(static_cast<double>(faces), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_EndSceneFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
