@@ -81,14 +81,20 @@ void solid_run(std::uint8_t* frame, std::uint32_t from, std::uint32_t to, std::u
 
 // The frame and blend table pointers are held in locals: a byte store may alias anything,
 // so globals would be read again after every pixel.
-void draw_spans(Edges& e, int rows, int first_row, bool clip, std::uint8_t colour)
+// The edges come in by value and go back as the result: read from the caller's memory,
+// the two halves it wrote one by one would be loaded as one word, which stalls.
+struct EdgeEnds {
+    std::uint32_t left, right;
+};
+
+EdgeEnds draw_spans(std::uint32_t left, std::uint32_t right, std::uint32_t left_slope, std::uint32_t right_slope, int rows,
+                    int first_row, bool clip, std::uint8_t colour)
 {
     std::uint8_t* const frame = target_frame_buffer;
     std::uint16_t o = static_cast<std::uint16_t>(320 * first_row);
     const bool blend = span_mode == SpanMode::blend;
     const std::uint8_t* const row_table = blend ? span_blend_table + colour * 256u : nullptr;
-    std::uint32_t left = e.left, right = e.right;
-    const std::uint32_t left_step = e.left_slope + row_step, right_step = e.right_slope + row_step;
+    const std::uint32_t left_step = left_slope + row_step, right_step = right_slope + row_step;
     for (int n = 0; n < rows; ++n) {
         std::uint32_t l = left >> 16, r = right >> 16;
         if (!clip) {
@@ -107,8 +113,7 @@ void draw_spans(Edges& e, int rows, int first_row, bool clip, std::uint8_t colou
         right += right_step;
         o = static_cast<std::uint16_t>(o + 320);
     }
-    e.left = left;
-    e.right = right;
+    return {left, right};
 }
 
 }  // namespace
@@ -144,7 +149,9 @@ void fill_flat_triangle(std::uint32_t pa, std::uint32_t pb, std::uint32_t pc, st
         e.clip_top(ya);
         e.left += static_cast<std::uint32_t>(ya * 320) << 16;
         e.right += static_cast<std::uint32_t>(ya * 320) << 16;
-        draw_spans(e, yb - ya, ya, clip, colour);
+        const EdgeEnds ends = draw_spans(e.left, e.right, e.left_slope, e.right_slope, yb - ya, ya, clip, colour);
+        e.left = ends.left;
+        e.right = ends.right;
     } else {
         const std::uint32_t edge = pa + static_cast<std::uint32_t>(s_ac) * dy_ab;
         const bool edge_left = static_cast<std::int32_t>(edge) < static_cast<std::int32_t>(pb);
@@ -160,5 +167,5 @@ void fill_flat_triangle(std::uint32_t pa, std::uint32_t pb, std::uint32_t pc, st
     e.right_slope = static_cast<std::uint32_t>(std::min(s_ac, s_bc));
     if (yc > 201) yc = 201;
     e.clip_top(yb);
-    if (yc > yb) draw_spans(e, yc - yb, yb, clip, colour);
+    if (yc > yb) draw_spans(e.left, e.right, e.left_slope, e.right_slope, yc - yb, yb, clip, colour);
 }
