@@ -75,39 +75,49 @@ void collect_faces(RendererVariant& v, const MeshObject& object)
     // Faces beyond the lists' room are dropped rather than written past them.
     const std::uint32_t room = v.visible_capacity < v.directory_used ? v.visible_capacity : v.directory_used;
     const std::uint16_t* faces = object.face_list;
-    for (std::uint32_t f = 0; f < object.face_count && v.visible_count < room; ++f) {
+    const std::uint32_t vertices = object.vertex_count;
+    const std::uint8_t* const shades = object.shade_bytes;
+    // The count lives in a local: the records are written byte-wise, and such stores could
+    // change the variant's fields as far as the compiler knows, which would then be read
+    // again for every face.
+    std::uint32_t count = v.visible_count;
+    for (std::uint32_t f = 0; f < object.face_count && count < room; ++f) {
         const std::uint16_t i0 = faces[3 * f], i1 = faces[3 * f + 1], i2 = faces[3 * f + 2];
-        if (i0 >= object.vertex_count || i1 >= object.vertex_count || i2 >= object.vertex_count) continue;
+        if (i0 >= vertices || i1 >= vertices || i2 >= vertices) continue;
         const FaceCorner p0 = face_corner(object, i0), p1 = face_corner(object, i1), p2 = face_corner(object, i2);
 
         // Far faces get small keys: the complement of a quarter of the depth sum.
         const std::int32_t depth_sum = p0.depth + p1.depth + p2.depth;
-        v.sort_keys[v.visible_count] = ~(static_cast<std::uint32_t>(depth_sum) >> 2);
+        v.sort_keys[count] = ~(static_cast<std::uint32_t>(depth_sum) >> 2);
 
+        // Every face is written into the next free record; only one that faces the viewer
+        // is counted, so that the next face overwrites a turned-away one. Which faces turn
+        // away is as good as random, and a branch on it would often be mispredicted.
         const std::uint32_t t = static_cast<std::uint32_t>(p2.x - p0.x) * static_cast<std::uint32_t>(p1.y - p0.y) -
                                 static_cast<std::uint32_t>(p1.x - p0.x) * static_cast<std::uint32_t>(p2.y - p0.y);
-        if (static_cast<std::int32_t>(t) < 0) continue;  // turned away
+        const bool facing = static_cast<std::int32_t>(t) >= 0;
 
-        std::uint8_t* record = v.face_directory[v.visible_count];
+        std::uint8_t* record = v.face_directory[count];
         store_at(record + face_record_vertex, p0.packed);
         store_at(record + face_record_vertex + 4, p1.packed);
         store_at(record + face_record_vertex + 8, p2.packed);
         if (textured) {
-            auto texture_word = [&object](std::uint32_t i) {
-                const std::uint32_t u = (object.shade_bytes[2 * i] + 128u) & 255u;
-                const std::uint32_t w = (object.shade_bytes[2 * i + 1] + 128u) & 255u;
+            auto texture_word = [shades](std::uint32_t i) {
+                const std::uint32_t u = (shades[2 * i] + 128u) & 255u;
+                const std::uint32_t w = (shades[2 * i + 1] + 128u) & 255u;
                 return u | (w << 16);
             };
             store_at(record + face_record_texture, texture_word(i0));
             store_at(record + face_record_texture + 4, texture_word(i1));
             store_at(record + face_record_texture + 8, texture_word(i2));
         } else {
-            const auto s = static_cast<std::int8_t>(object.shade_bytes[2 * f]);
+            const auto s = static_cast<std::int8_t>(shades[2 * f]);
             const auto colour = static_cast<std::uint16_t>(((s >> 2) - 10) & 31);
             store_at(record + face_record_colour, colour);
         }
-        ++v.visible_count;
+        count += facing ? 1 : 0;
     }
+    v.visible_count = count;
 }
 
 void sort_faces(RendererVariant& v)
