@@ -25,9 +25,9 @@ struct FaceCorner {
     std::uint32_t packed;  // as pack_vertex(x, y)
 };
 
-FaceCorner face_corner(const MeshObject& object, std::uint32_t i)
+FaceCorner face_corner(const std::uint8_t* projected_vertices, std::uint32_t i)
 {
-    const std::uint8_t* p = object.projected_vertices + 6 * i;
+    const std::uint8_t* p = projected_vertices + 6 * i;
     // In memory x then y: the little-endian word y:x, turned by 16 bits, is x:y.
     static_assert(std::endian::native == std::endian::little && offsetof(ProjectedVertex, y) == 2);
     const auto xy = load_at<std::uint32_t>(p);
@@ -52,20 +52,30 @@ TexturedCorner textured_corner(const std::uint8_t* record, int k)
 
 }  // namespace
 
+// The matrix rows and the object's fields are copied into locals: the shade bytes are
+// stored byte-wise, and such stores could change them as far as the compiler knows.
 void compute_vertex_texcoords(const RendererVariant& v, MeshObject& object)
 {
-    for (std::uint32_t i = 0; i < object.vertex_count; ++i) {
-        const auto n = load_at<Vector16>(object.vertex_normals + 6 * i);
-        object.shade_bytes[2 * i] = static_cast<std::uint8_t>(shade_byte(dot_half_row(v.normal_matrix[0], n)));
-        object.shade_bytes[2 * i + 1] = static_cast<std::uint8_t>(shade_byte(dot_half_row(v.normal_matrix[1], n)));
+    const std::array<std::int32_t, 3> row_u = v.normal_matrix[0], row_v = v.normal_matrix[1];
+    const std::uint8_t* const normals = object.vertex_normals;
+    std::uint8_t* const shades = object.shade_bytes;
+    const std::uint32_t count = object.vertex_count;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const auto n = load_at<Vector16>(normals + 6 * i);
+        shades[2 * i] = static_cast<std::uint8_t>(shade_byte(dot_half_row(row_u, n)));
+        shades[2 * i + 1] = static_cast<std::uint8_t>(shade_byte(dot_half_row(row_v, n)));
     }
 }
 
 void compute_face_shades(const RendererVariant& v, MeshObject& object)
 {
-    for (std::uint32_t f = 0; f < object.face_count; ++f) {
-        const auto n = load_at<Vector16>(object.face_normals + 6 * f);
-        object.shade_bytes[2 * f] = static_cast<std::uint8_t>(shade_byte(dot_half_row(v.normal_matrix[2], n)));
+    const std::array<std::int32_t, 3> row = v.normal_matrix[2];
+    const std::uint8_t* const normals = object.face_normals;
+    std::uint8_t* const shades = object.shade_bytes;
+    const std::uint32_t count = object.face_count;
+    for (std::uint32_t f = 0; f < count; ++f) {
+        const auto n = load_at<Vector16>(normals + 6 * f);
+        shades[2 * f] = static_cast<std::uint8_t>(shade_byte(dot_half_row(row, n)));
     }
 }
 
@@ -77,6 +87,7 @@ void collect_faces(RendererVariant& v, const MeshObject& object)
     const std::uint16_t* faces = object.face_list;
     const std::uint32_t vertices = object.vertex_count;
     const std::uint8_t* const shades = object.shade_bytes;
+    const std::uint8_t* const projected = object.projected_vertices;
     // The count lives in a local: the records are written byte-wise, and such stores could
     // change the variant's fields as far as the compiler knows, which would then be read
     // again for every face.
@@ -84,7 +95,7 @@ void collect_faces(RendererVariant& v, const MeshObject& object)
     for (std::uint32_t f = 0; f < object.face_count && count < room; ++f) {
         const std::uint16_t i0 = faces[3 * f], i1 = faces[3 * f + 1], i2 = faces[3 * f + 2];
         if (i0 >= vertices || i1 >= vertices || i2 >= vertices) continue;
-        const FaceCorner p0 = face_corner(object, i0), p1 = face_corner(object, i1), p2 = face_corner(object, i2);
+        const FaceCorner p0 = face_corner(projected, i0), p1 = face_corner(projected, i1), p2 = face_corner(projected, i2);
 
         // Far faces get small keys: the complement of a quarter of the depth sum.
         const std::int32_t depth_sum = p0.depth + p1.depth + p2.depth;
