@@ -252,6 +252,9 @@ void handle_event(const SDL_Event& e, Window& w, Mailbox& box)
         if (++w.closes > 1) box.stop_status = 0;
         std::lock_guard guard(box.lock);
         box.keys.push_back(esc_make);
+    } else if (e.type == SDL_WINDOWEVENT) {
+        // Shown, exposed, resized, moved: what the window surface holds may be gone.
+        w.scaler.redraw_all();
     } else if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
         const bool down = e.type == SDL_KEYDOWN;
         const SDL_Keycode key = e.key.keysym.sym;
