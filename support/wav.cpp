@@ -1,6 +1,7 @@
 #include "support/wav.h"
 
 #include <array>
+#include <bit>
 
 namespace {
 void put16(std::uint8_t* p, std::uint32_t v)
@@ -49,6 +50,13 @@ bool WavWriter::open(const std::string& path, std::uint32_t sample_rate)
 void WavWriter::write(std::span<const std::int16_t> samples)
 {
     if (!file_) return;
+    if constexpr (std::endian::native == std::endian::little) {
+        // The samples in memory are already the file's little-endian 16-bit words.
+        const std::size_t bytes = samples.size_bytes();
+        failed_ |= std::fwrite(samples.data(), 1, bytes, file_) != bytes;
+        data_bytes_ += bytes;
+        return;
+    }
     std::array<std::uint8_t, 4096> buffer;
     std::size_t used = 0;
     for (const std::int16_t s : samples) {
