@@ -1,16 +1,13 @@
 #include "pc/pic.h"
 
+#include <bit>
+
 namespace pc {
 
 namespace {
 constexpr int cascade_line = 2;
 
-int lowest_bit(std::uint8_t bits)
-{
-    for (int i = 0; i < 8; ++i)
-        if (bits & (1u << i)) return i;
-    return -1;
-}
+int lowest_bit(std::uint8_t bits) { return bits == 0 ? -1 : std::countr_zero(bits); }
 }  // namespace
 
 int Pic8259::pending() const
@@ -59,6 +56,7 @@ void InterruptControllers::raise(int line)
 
 int InterruptControllers::pending() const
 {
+    if ((master.irr | slave.irr) == 0) return -1;  // nearly always: nothing requested
     // The slave's output is a request on the master's cascade line while it has one.
     Pic8259 view = master;
     if (slave.pending() >= 0) view.irr = static_cast<std::uint8_t>(view.irr | (1u << cascade_line));
