@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include "pc/gf1.h"
 #include "pc/machine.h"
 #include "tests/support/machine_fixture.h"
 
@@ -13,7 +12,9 @@ namespace {
 
 constexpr std::uint16_t base = 0x240;
 
-void out(std::uint16_t offset, std::uint8_t v) { pc::gf1_write(base + offset, v, pc::machine().now); }
+pc::Gf1& card() { return *pc::machine().gf1; }
+
+void out(std::uint16_t offset, std::uint8_t v) { card().write(base + offset, v, pc::machine().now); }
 void reg8(std::uint8_t r, std::uint8_t v)
 {
     out(0x103, r);
@@ -22,7 +23,7 @@ void reg8(std::uint8_t r, std::uint8_t v)
 void reg16(std::uint8_t r, std::uint16_t v)
 {
     out(0x103, r);
-    pc::gf1_write_word(base + 0x104, v, pc::machine().now);
+    card().write_word(base + 0x104, v, pc::machine().now);
 }
 void address(std::uint8_t high_reg, std::uint32_t a)
 {
@@ -33,7 +34,7 @@ void address(std::uint8_t high_reg, std::uint32_t a)
 void set_up_card()
 {
     boot_test_machine();
-    pc::gf1_install(base);
+    pc::fit_gf1(base);
     reg8(0x4C, 0);
     reg8(0x4C, 1);
     reg8(0x0E, 0xCD);
@@ -70,13 +71,14 @@ void BM_Gf1FourVoicesOf14(benchmark::State& state)
     // Rendered in steps of a twentieth of a second, as a host takes it.
     const pc::Time step = pc::master_hz / 20;
     pc::Time now = pc::machine().now;
+    pc::Gf1& gf1 = card();
     std::vector<std::int16_t> output;
     double seconds = 0;
     for (auto _ : state) {
         now += step;
-        pc::gf1_render_to(now);
+        gf1.render_to(now);
         output.clear();
-        pc::gf1_take_output(output);
+        gf1.take_output(output);
         benchmark::DoNotOptimize(output.data());
         seconds += 0.05;
     }
@@ -91,15 +93,16 @@ void BM_Gf1RenderAtEveryAccess(benchmark::State& state)
     set_up_card();
     const pc::Time access = pc::port_access_cost;
     pc::Time now = pc::machine().now;
+    pc::Gf1& gf1 = card();
     std::vector<std::int16_t> output;
     double seconds = 0;
     for (auto _ : state) {
         for (int i = 0; i < 50'000; ++i) {
             now += access;
-            pc::gf1_write(base + 0x102, 5, now);
+            gf1.write(base + 0x102, 5, now);
         }
         output.clear();
-        pc::gf1_take_output(output);
+        gf1.take_output(output);
         benchmark::DoNotOptimize(output.data());
         seconds += 0.05;
     }

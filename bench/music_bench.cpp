@@ -7,7 +7,7 @@
 
 #include "music/card.h"
 #include "music/music.h"
-#include "pc/gf1.h"
+#include "pc/machine.h"
 #include "show/platform.h"
 #include "tests/support/machine_fixture.h"
 
@@ -19,7 +19,7 @@ bool boot_and_load()
 {
     boot_test_machine();
     if (!low_alloc(transfer_buffer_size, transfer_buffer)) return false;
-    pc::gf1_install(0x240);
+    pc::fit_gf1(0x240);
     card_settings.card_base_port = 0x240;
     card_settings.card_irq = 5;
     std::filesystem::current_path(data_folder);

@@ -12,16 +12,16 @@ int main(int argc, char** argv)
     std::string error;
     const auto options = parse_host_options(argc, argv, error);
     if (!options) {
-        std::fprintf(stderr, "vompa: %s\n%s", error.c_str(), host_usage());
+        std::fprintf(stderr, "vompa: %s\n(vompa --help lists the options)\n", error.c_str());
         return 2;
     }
     if (options->help) {
         std::fputs(host_usage(), stdout);
         return 0;
     }
-    if (!options->record_path.empty() && !options->headless) {
-        std::fprintf(stderr, "vompa: --record works with --headless only\n");
-        return 2;
+    if (options->version) {
+        std::printf("%s\n", host_version().c_str());
+        return 0;
     }
     return options->headless ? run_headless(*options) : run_window(*options);
 }

@@ -13,18 +13,36 @@ struct Screenshot {
 
 struct HostOptions {
     bool headless = false;
-    std::optional<std::int64_t> esc_at_frame;
+    std::optional<std::int64_t> esc_at_frame;  // retraces count from 1
     std::optional<std::int64_t> max_frames;
     std::vector<Screenshot> screenshots;
     std::string trace_path;
     std::string wav_path;
+    std::string data_dir;  // empty: the current folder, then the installed data folder
+    std::string start_at;  // empty: from the start; else as --start-at takes it
+    bool list_parts = false;
+
+    // Recording (headless only).
     std::string record_path;
     int record_width = 0;  // 0: the default for the container
     int record_height = 0;
+    int record_rate = 0;  // output frames per second; 0: one per retrace
+    bool force = false;   // replace an existing output file
+
+    // The window.
+    bool fullscreen = false;
+    int window_width = 0;  // 0: the largest whole multiple of 320 x 240 that fits
+    int window_height = 0;
+    std::string audio_device;  // empty: the system's default
+    bool list_audio_devices = false;
+    bool stats = false;  // report the presented frame rate at the end
+
     bool help = false;
-    bool stats = false;  // window host: report the presented frame rate at the end
+    bool version = false;
 };
 
-// Parses argv; on a mistake returns nothing and sets `error`.
+// Parses argv; on a mistake returns nothing and sets `error` (exit status 2).
 std::optional<HostOptions> parse_host_options(int argc, char** argv, std::string& error);
 const char* host_usage();
+// "vompa VERSION (commit HASH)".
+std::string host_version();

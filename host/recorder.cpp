@@ -6,9 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
-#include "pc/gf1.h"
+#include "pc/machine.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ int Recorder::open(const HostOptions& options)
                      error.c_str(), final_path_.c_str());
         return 1;
     }
-    card_fitted_ = pc::gf1_installed();
+    card_fitted_ = pc::machine().gf1.has_value();
     terminal_ = isatty(STDERR_FILENO) != 0;
     started_ = Clock::now();
     last_progress_ = started_ - terminal_update;
@@ -98,11 +99,12 @@ void Recorder::audio(std::span<const std::int16_t> samples)
 {
     // What the card made before the first retrace lies before the first frame.
     if (frames_written_ == 0) return;
-    if (!rate_warned_ &&
-        pc::gf1_rate_numerator() != recording::audio_rate * std::int64_t{pc::gf1_rate_denominator()}) {
+    const std::optional<pc::Gf1>& card = pc::machine().gf1;
+    if (!rate_warned_ && card &&
+        card->rate_numerator() != recording::audio_rate * std::int64_t{card->rate_denominator()}) {
         rate_warned_ = true;
         std::fprintf(stderr, "%svompa: the card runs at %u/%u Hz, not %lld Hz: the recorded sound is off pitch\n",
-                     progress_line_open_ ? "\n" : "", pc::gf1_rate_numerator(), pc::gf1_rate_denominator(),
+                     progress_line_open_ ? "\n" : "", card->rate_numerator(), card->rate_denominator(),
                      static_cast<long long>(recording::audio_rate));
         progress_line_open_ = false;
     }

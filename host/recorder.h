@@ -12,6 +12,7 @@
 #include "host/options.h"
 #include "host/recorder_format.h"
 #include "host/recorder_process.h"
+#include "host/screen_rgb.h"
 #include "host/session.h"
 
 class Recorder {

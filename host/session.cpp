@@ -3,11 +3,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/screen_rgb.h"
 #include "pc/firmware/firmware.h"
-#include "pc/gf1.h"
 #include "music/music.h"
 #include "show/show_main.h"
 #include "show/show_state.h"
@@ -25,7 +26,6 @@ void on_sigint(int) { sigint_seen = 1; }
 // 220h when there is none). Without the variable no card is fitted.
 void fit_sound_card()
 {
-    pc::gf1_uninstall();
     const char* setting = std::getenv("ULTRASND");
     if (!setting) return;
     const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
@@ -33,7 +33,7 @@ void fit_sound_card()
     while (*p && !is_digit(*p)) ++p;
     std::uint32_t port = *p ? 0 : 0x220;
     for (; is_digit(*p); ++p) port = port * 16 + static_cast<std::uint32_t>(*p - '0');
-    pc::gf1_install(static_cast<std::uint16_t>(port));
+    pc::fit_gf1(static_cast<std::uint16_t>(port));
 }
 
 class Services {
@@ -47,7 +47,9 @@ public:
             if (!trace_) return complain("cannot write the trace file", options_.trace_path);
         }
         if (!options_.wav_path.empty()) {
-            const std::uint32_t rate = pc::gf1_rate_numerator() / pc::gf1_rate_denominator();
+            // Without a card the file stays silent, at the rate a card would start with.
+            const std::optional<pc::Gf1>& card = pc::machine().gf1;
+            const std::uint32_t rate = card ? card->rate_hz() : pc::Gf1::start_rate_hz;
             if (!wav_.open(options_.wav_path, rate)) return complain("cannot write the WAV file", options_.wav_path);
         }
         return true;
@@ -67,7 +69,7 @@ public:
             if (s.frame != frame) continue;
             ScreenRgb rgb;
             current_screen_rgb(rgb);
-            if (!write_png(s.path, 320, 200, rgb)) complain("cannot write the screenshot", s.path);
+            if (!write_png(s.path, screen_width, screen_height, rgb)) complain("cannot write the screenshot", s.path);
         }
         if (options_.esc_at_frame && *options_.esc_at_frame == frame) pc::queue_key(pc::machine().now, 0x01);
         if (hooks_.on_retrace) hooks_.on_retrace(frame);
@@ -80,10 +82,11 @@ public:
 
     void pull_audio()
     {
-        if (!pc::gf1_installed()) return;
-        pc::gf1_render_to(pc::machine().now);
+        std::optional<pc::Gf1>& card = pc::machine().gf1;
+        if (!card) return;
+        card->render_to(pc::machine().now);
         audio_.clear();
-        pc::gf1_take_output(audio_);
+        card->take_output(audio_);
         if (audio_.empty()) return;
         wav_.write(audio_);
         if (hooks_.on_audio) hooks_.on_audio(audio_);
@@ -116,24 +119,6 @@ private:
 
 void install_interrupt_signal() { std::signal(SIGINT, on_sigint); }
 bool interrupt_signalled() { return sigint_seen != 0; }
-
-void screen_rgb(const std::uint8_t* pixels, const std::uint8_t* dac, ScreenRgb& rgb)
-{
-    std::array<std::uint8_t, 768> colours;
-    for (std::size_t i = 0; i < 768; ++i) colours[i] = pc::dac_to_8bit(dac[i]);
-    for (std::size_t i = 0; i < 64000; ++i) {
-        const std::size_t c = pixels[i] * 3u;
-        rgb[i * 3] = colours[c];
-        rgb[i * 3 + 1] = colours[c + 1];
-        rgb[i * 3 + 2] = colours[c + 2];
-    }
-}
-
-void current_screen_rgb(ScreenRgb& rgb)
-{
-    const pc::Vga& vga = pc::machine().vga;
-    screen_rgb(vga.vram.data(), vga.dac.data(), rgb);
-}
 
 int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks)
 {

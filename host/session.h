@@ -3,7 +3,6 @@
 // WAV) before the host presents the frame.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -21,12 +20,6 @@ struct HostHooks {
     std::function<void(std::span<const std::int16_t>)> on_audio;
     std::function<void()> on_exit;  // after the show has returned to DOS, before teardown
 };
-
-using ScreenRgb = std::array<std::uint8_t, 320 * 200 * 3>;
-// The screen as the DAC shows it now: mode 13h pixels through the palette.
-void current_screen_rgb(ScreenRgb& rgb);
-// The same for a copy of the screen: 64000 pixels and the 768-byte DAC.
-void screen_rgb(const std::uint8_t* pixels, const std::uint8_t* dac, ScreenRgb& rgb);
 
 // Runs the show once on a fresh machine, from the show's first state; returns the process's
 // exit status.

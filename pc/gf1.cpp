@@ -6,22 +6,8 @@
 #include <algorithm>
 #include <array>
 
-#include "pc/gf1_state.h"
-#include "pc/machine.h"
-
 namespace pc {
 namespace gf1_detail {
-
-namespace {
-Card the_card;
-}
-
-Card& card() { return the_card; }
-
-int running_voice_count(const Card& c) { return std::clamp((c.active_voices & 0x1F) + 1, 14, 32); }
-
-bool output_enabled(const Card& c) { return (c.reset & 3) == 3 && !(c.mix_control & 0x02); }
-
 namespace {
 
 // Ports, as offsets from the base.
@@ -54,7 +40,7 @@ constexpr bool is_16bit_register(std::uint8_t reg)
     return reg == 0x42 || reg == 0x43;
 }
 
-Voice& selected_voice(Card& c) { return c.voices[c.voice_select & 0x1F]; }
+Voice& selected_voice(Gf1& c) { return c.voices[c.voice_select & 0x1F]; }
 
 std::uint32_t with_high(std::uint32_t address, std::uint16_t high)
 {
@@ -62,19 +48,24 @@ std::uint32_t with_high(std::uint32_t address, std::uint16_t high)
 }
 std::uint32_t with_low(std::uint32_t address, std::uint16_t low) { return (address & 0x1FFF'0000) | low; }
 
+int running_voice_count(const Gf1& c) { return std::clamp((c.active_voices & 0x1F) + 1, 14, 32); }
+
+bool output_enabled(const Gf1& c) { return (c.reset & 3) == 3 && !(c.mix_control & 0x02); }
+
 // ---- the frame clock --------------------------------------------------------------------
 
-__int128 frame_length(const Card& c) { return static_cast<__int128>(master_hz) * running_voice_count(c); }
+__int128 frame_length(const Gf1& c) { return static_cast<__int128>(master_hz) * running_voice_count(c); }
 
-void emit_frames(Card& c, std::uint32_t frames)
+void emit_frames(Gf1& c, std::uint32_t frames)
 {
     constexpr std::uint32_t chunk = 512;
     std::array<std::int32_t, chunk * 2> mix;
+    const std::span<Voice> running = std::span(c.voices).first(static_cast<std::size_t>(running_voice_count(c)));
     while (frames > 0) {
         const std::uint32_t n = std::min(frames, chunk);
         const std::span<std::int32_t> part(mix.data(), n * 2);
         std::fill(part.begin(), part.end(), 0);
-        if (c.reset & 1) mix_voices(c, running_voice_count(c), part, n);
+        if (c.reset & 1) mix_voices(running, c.dram.data(), part, n);
         const std::size_t old_size = c.output.size();
         c.output.resize(old_size + part.size());  // silence unless the output is on
         if (output_enabled(c))
@@ -90,18 +81,19 @@ void emit_frames(Card& c, std::uint32_t frames)
 // by stepping until q x 617,400 >= next_frame > (q - 1) x 617,400.
 Time due_tick(__int128 next_frame)
 {
-    auto q = static_cast<Time>(static_cast<double>(next_frame) / voice_clock_hz);
-    while (static_cast<__int128>(q) * voice_clock_hz < next_frame) ++q;
-    while (static_cast<__int128>(q - 1) * voice_clock_hz >= next_frame) --q;
+    constexpr auto hz = Gf1::voice_clock_hz;
+    auto q = static_cast<Time>(static_cast<double>(next_frame) / hz);
+    while (static_cast<__int128>(q) * hz < next_frame) ++q;
+    while (static_cast<__int128>(q - 1) * hz >= next_frame) --q;
     return q;
 }
 
-void render_to(Card& c, Time now)
+void render_to(Gf1& c, Time now)
 {
     // now x 617,400 < next_frame exactly when now < next_frame_due: most accesses come
     // between two frames and stop here.
     if (now < c.next_frame_due) return;
-    const __int128 target = static_cast<__int128>(now) * voice_clock_hz;
+    const __int128 target = static_cast<__int128>(now) * Gf1::voice_clock_hz;
     const __int128 length = frame_length(c);
     const __int128 late = target - c.next_frame;
     const __int128 frames = late < length ? 1 : late / length + 1;
@@ -116,20 +108,20 @@ void render_to(Card& c, Time now)
 
 // ---- interrupts and timers ----------------------------------------------------------------
 
-int irq_line(const Card& c)
+int irq_line(const Gf1& c)
 {
     if (!(c.mix_control & 0x08)) return -1;  // latches disabled
     return latch_lines[c.irq_latch & 7];
 }
 
-void raise_card_irq(const Card& c)
+void raise_card_irq(const Gf1& c)
 {
-    if (const int line = irq_line(c); line >= 0) raise_irq(line);
+    if (const int line = irq_line(c); line >= 0) c.raise_line(line);
 }
 
-void overflow(Card& c, std::size_t t)
+void overflow(Gf1& c, std::size_t t)
 {
-    Timer& timer = c.timers[t];
+    Gf1::Timer& timer = c.timers[t];
     if (!timer.masked) timer.expired = true;
     const std::uint8_t bit = timer_status_bit[t];
     if ((c.timer_control & bit) && !(c.irq_status & bit)) {
@@ -138,10 +130,10 @@ void overflow(Card& c, std::size_t t)
     }
 }
 
-void run_timers(Card& c, Time now)
+void run_timers(Gf1& c, Time now)
 {
     for (std::size_t t = 0; t < 2; ++t) {
-        Timer& timer = c.timers[t];
+        Gf1::Timer& timer = c.timers[t];
         while (timer.running && timer.next_overflow <= now) {
             const Time at = timer.next_overflow;
             overflow(c, t);
@@ -151,16 +143,16 @@ void run_timers(Card& c, Time now)
 }
 
 // Port 9 with index 4: run, stop and mask the timers, or clear their flags.
-void timer_command(Card& c, std::uint8_t value, Time now)
+void timer_command(Gf1& c, std::uint8_t value, Time now)
 {
     if (value & 0x80) {
-        for (Timer& t : c.timers) t.expired = false;
+        for (Gf1::Timer& t : c.timers) t.expired = false;
         return;
     }
     c.timers[0].masked = (value & 0x40) != 0;
     c.timers[1].masked = (value & 0x20) != 0;
     for (std::size_t t = 0; t < 2; ++t) {
-        Timer& timer = c.timers[t];
+        Gf1::Timer& timer = c.timers[t];
         const bool run = (value & (1u << t)) != 0;
         if (run && !timer.running) timer.next_overflow = now + (256 - timer.count) * timer_tick[t];
         if (!run) timer.next_overflow = never;
@@ -168,14 +160,14 @@ void timer_command(Card& c, std::uint8_t value, Time now)
     }
 }
 
-void write_timer_control(Card& c, std::uint8_t value)
+void write_timer_control(Gf1& c, std::uint8_t value)
 {
     c.timer_control = value;
     for (const std::uint8_t bit : timer_status_bit)
         if (!(value & bit)) c.irq_status &= static_cast<std::uint8_t>(~bit);
 }
 
-void reset_chip(Card& c)
+void reset_chip(Gf1& c)
 {
     for (Voice& v : c.voices) {
         v.control = ctl_stopped;
@@ -187,12 +179,12 @@ void reset_chip(Card& c)
     c.timer_control = 0;
     c.dma_control = 0;
     c.sampling_control = 0;
-    for (Timer& t : c.timers) t = Timer{};
+    for (Gf1::Timer& t : c.timers) t = Gf1::Timer{};
 }
 
 // ---- registers ------------------------------------------------------------------------------
 
-void write_register(Card& c, std::uint8_t reg, std::uint16_t word)
+void write_register(Gf1& c, std::uint8_t reg, std::uint16_t word)
 {
     const auto byte = static_cast<std::uint8_t>(is_16bit_register(reg) ? word : word >> 8);
     Voice& v = selected_voice(c);
@@ -232,7 +224,7 @@ void write_register(Card& c, std::uint8_t reg, std::uint16_t word)
     }
 }
 
-std::uint16_t read_register(Card& c, std::uint8_t reg)
+std::uint16_t read_register(Gf1& c, std::uint8_t reg)
 {
     const Voice& v = selected_voice(c);
     auto high_of = [](std::uint32_t a) { return static_cast<std::uint16_t>(a >> 16); };
@@ -270,17 +262,17 @@ std::uint16_t read_register(Card& c, std::uint8_t reg)
 
 // ---- ports ----------------------------------------------------------------------------------
 
-std::uint16_t offset_of(const Card& c, std::uint16_t port) { return static_cast<std::uint16_t>(port - c.base); }
+std::uint16_t offset_of(const Gf1& c, std::uint16_t port) { return static_cast<std::uint16_t>(port - c.base); }
 
 // Every access brings the card to its moment; between two frames and before a timer's
 // overflow there is nothing to do, and that is checked first.
-void bring_to(Card& c, Time now)
+void bring_to(Gf1& c, Time now)
 {
     if (now >= c.next_frame_due) render_to(c, now);
     if (now >= c.timers[0].next_overflow || now >= c.timers[1].next_overflow) run_timers(c, now);
 }
 
-void write_byte(Card& c, std::uint16_t offset, std::uint8_t value, Time now)
+void write_byte(Gf1& c, std::uint16_t offset, std::uint8_t value, Time now)
 {
     switch (offset) {
     case port_mix_control: c.mix_control = value; break;
@@ -306,7 +298,7 @@ void write_byte(Card& c, std::uint16_t offset, std::uint8_t value, Time now)
     }
 }
 
-std::uint8_t read_byte(Card& c, std::uint16_t offset)
+std::uint8_t read_byte(Gf1& c, std::uint16_t offset)
 {
     switch (offset) {
     case port_irq_status: return c.irq_status;
@@ -331,99 +323,73 @@ std::uint8_t read_byte(Card& c, std::uint16_t offset)
 
 using namespace gf1_detail;
 
-void gf1_install(std::uint16_t base_port)
+Gf1::Gf1(std::uint16_t base_port, Time now, void (*raise)(int line))
+    : base(base_port), raise_line(raise), next_frame(static_cast<__int128>(now) * voice_clock_hz),
+      next_frame_due(due_tick(next_frame))
 {
-    Card& c = card();
-    c = Card{};
-    c.installed = true;
-    c.base = base_port;
-    c.dram.resize(dram_size);  // zeros, untouched until uploaded
-    c.next_frame = static_cast<__int128>(machine().now) * voice_clock_hz;
-    c.next_frame_due = due_tick(c.next_frame);
+    dram.resize(dram_size);  // zeros, untouched until uploaded
 }
 
-void gf1_uninstall() { card() = Card{}; }
-
-bool gf1_installed() { return card().installed; }
-
-bool gf1_handles(std::uint16_t port)
+std::uint8_t Gf1::read(std::uint16_t port, Time now)
 {
-    const Card& c = card();
-    if (!c.installed) return false;
-    const std::uint16_t offset = offset_of(c, port);
-    return offset <= 0x0F || (offset >= 0x100 && offset <= 0x107);
+    bring_to(*this, now);
+    return read_byte(*this, offset_of(*this, port));
 }
 
-std::uint8_t gf1_read(std::uint16_t port, Time now)
+std::uint16_t Gf1::read_word(std::uint16_t port, Time now)
 {
-    Card& c = card();
-    bring_to(c, now);
-    return read_byte(c, offset_of(c, port));
-}
-
-std::uint16_t gf1_read_word(std::uint16_t port, Time now)
-{
-    Card& c = card();
-    bring_to(c, now);
-    const std::uint16_t offset = offset_of(c, port);
+    bring_to(*this, now);
+    const std::uint16_t offset = offset_of(*this, port);
     if (offset == port_data_low) {
-        const std::uint16_t value = read_register(c, c.register_select);
-        return is_16bit_register(c.register_select) ? value : static_cast<std::uint16_t>(value << 8);
+        const std::uint16_t value = read_register(*this, register_select);
+        return is_16bit_register(register_select) ? value : static_cast<std::uint16_t>(value << 8);
     }
-    return static_cast<std::uint16_t>(read_byte(c, offset) | read_byte(c, static_cast<std::uint16_t>(offset + 1)) << 8);
+    return static_cast<std::uint16_t>(read_byte(*this, offset) |
+                                      read_byte(*this, static_cast<std::uint16_t>(offset + 1)) << 8);
 }
 
-void gf1_write(std::uint16_t port, std::uint8_t value, Time now)
+void Gf1::write(std::uint16_t port, std::uint8_t value, Time now)
 {
-    Card& c = card();
-    bring_to(c, now);
-    write_byte(c, offset_of(c, port), value, now);
+    bring_to(*this, now);
+    write_byte(*this, offset_of(*this, port), value, now);
 }
 
-void gf1_write_word(std::uint16_t port, std::uint16_t value, Time now)
+void Gf1::write_word(std::uint16_t port, std::uint16_t value, Time now)
 {
-    Card& c = card();
-    bring_to(c, now);
-    const std::uint16_t offset = offset_of(c, port);
+    bring_to(*this, now);
+    const std::uint16_t offset = offset_of(*this, port);
     if (offset == port_data_low) {
         // The high byte lands at 105h: an 8-bit register takes it.
-        c.data_low = static_cast<std::uint8_t>(value);
-        write_register(c, c.register_select, value);
+        data_low = static_cast<std::uint8_t>(value);
+        write_register(*this, register_select, value);
         return;
     }
-    write_byte(c, offset, static_cast<std::uint8_t>(value), now);
-    write_byte(c, static_cast<std::uint16_t>(offset + 1), static_cast<std::uint8_t>(value >> 8), now);
+    write_byte(*this, offset, static_cast<std::uint8_t>(value), now);
+    write_byte(*this, static_cast<std::uint16_t>(offset + 1), static_cast<std::uint8_t>(value >> 8), now);
 }
 
-Time gf1_next_event()
+Time Gf1::next_event() const
 {
-    const Card& c = card();
-    if (!c.installed || irq_line(c) < 0) return never;
+    if (irq_line(*this) < 0) return never;
     Time next = never;
     for (std::size_t t = 0; t < 2; ++t) {
         const std::uint8_t bit = timer_status_bit[t];
-        if (c.timers[t].running && (c.timer_control & bit) && !(c.irq_status & bit))
-            next = std::min(next, c.timers[t].next_overflow);
+        if (timers[t].running && (timer_control & bit) && !(irq_status & bit))
+            next = std::min(next, timers[t].next_overflow);
     }
     return next;
 }
 
-void gf1_on_event(Time now) { bring_to(card(), now); }
+void Gf1::on_event(Time now) { bring_to(*this, now); }
 
-void gf1_render_to(Time now)
+void Gf1::render_to(Time now) { gf1_detail::render_to(*this, now); }
+
+void Gf1::take_output(std::vector<std::int16_t>& out)
 {
-    Card& c = card();
-    if (c.installed) render_to(c, now);
+    out.insert(out.end(), output.begin(), output.end());
+    output.clear();
 }
 
-void gf1_take_output(std::vector<std::int16_t>& out)
-{
-    Card& c = card();
-    out.insert(out.end(), c.output.begin(), c.output.end());
-    c.output.clear();
-}
-
-std::uint32_t gf1_rate_numerator() { return voice_clock_hz; }
-std::uint32_t gf1_rate_denominator() { return static_cast<std::uint32_t>(running_voice_count(card())); }
+std::uint32_t Gf1::rate_denominator() const { return static_cast<std::uint32_t>(running_voice_count(*this)); }
 
 }  // namespace pc

@@ -8,38 +8,91 @@
 // line 2, which the interrupt controllers take to 9); latch code 0 raises nothing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "pc/clock.h"
+#include "pc/gf1_mixer.h"
+#include "pc/zeroed_memory.h"
 
 namespace pc {
 
-// Fits a card at base_port: ports base+0..base+0Fh and base+100h..base+107h. The card
-// starts held in reset, with sample memory cleared; frame 0 falls at the moment of fitting.
-void gf1_install(std::uint16_t base_port);
-// Takes the card out again (a machine without one).
-void gf1_uninstall();
-bool gf1_installed();
-bool gf1_handles(std::uint16_t port);
+struct Gf1 {
+    static constexpr std::uint32_t voice_clock_hz = 617'400;
+    // The output rate the card starts with (14 active voices).
+    static constexpr std::uint32_t start_rate_hz = voice_clock_hz / 14;
 
-std::uint8_t gf1_read(std::uint16_t port, Time now);
-std::uint16_t gf1_read_word(std::uint16_t port, Time now);
-void gf1_write(std::uint16_t port, std::uint8_t value, Time now);
-void gf1_write_word(std::uint16_t port, std::uint16_t value, Time now);
+    struct Timer {
+        std::uint8_t count = 0;  // overflows every (256 - count) ticks
+        bool running = false;
+        bool masked = false;   // hides the expired flag of the timer port
+        bool expired = false;  // the timer port's flag
+        Time next_overflow = never;
+    };
 
-// The next moment the card raises its interrupt line (a timer overflow with its interrupt
-// enabled and not already pending, and a line latched), or `never`.
-Time gf1_next_event();
-// Called by the machine at that moment; the card raises its line through raise_irq().
-void gf1_on_event(Time now);
+    std::uint16_t base;
+    // How the card raises an edge on an interrupt line (the machine's raise_irq).
+    void (*raise_line)(int line);
 
-// Renders the output up to `now`, and hands over what was rendered since the last call:
-// interleaved 16-bit stereo frames (left, right) at the card's output rate.
-void gf1_render_to(Time now);
-void gf1_take_output(std::vector<std::int16_t>& out);
-// The output rate as a fraction: 617,400 / active voices.
-std::uint32_t gf1_rate_numerator();
-std::uint32_t gf1_rate_denominator();
+    std::array<gf1_detail::Voice, 32> voices{};
+    std::uint8_t voice_select = 0;
+    std::uint8_t register_select = 0;
+    std::uint8_t data_low = 0;  // low byte written at 104h, taken with the high byte at 105h
+
+    std::uint8_t mix_control = 0x0B;
+    std::uint8_t irq_latch = 0;
+    std::uint8_t dma_latch = 0;
+    std::uint8_t register_control = 0;
+    std::uint8_t active_voices = 0xCD;  // register 0Eh
+    std::uint8_t reset = 0;             // register 4Ch
+    std::uint8_t dma_control = 0;
+    std::uint16_t dma_address = 0;
+    std::uint8_t sampling_rate = 0;
+    std::uint8_t sampling_control = 0;
+    std::uint8_t timer_control = 0;  // register 45h
+    std::uint8_t timer_port_index = 0;
+    std::uint8_t irq_status = 0;  // port 6
+    std::array<Timer, 2> timers{};
+
+    std::uint32_t dram_address = 0;
+    ZeroedBytes dram;  // only the pages written take host memory
+
+    // The frame clock, in units of 1/617,400 master tick: the next frame is due at
+    // next_frame / 617,400 and each frame lasts master_hz x voices units.
+    __int128 next_frame;
+    Time next_frame_due;  // the first master tick at or after next_frame / 617,400
+    std::vector<std::int16_t> output;  // interleaved left, right
+
+    // A card at base_port (ports base+0..base+0Fh and base+100h..base+107h), fitted at
+    // `now`: held in reset, sample memory cleared, frame 0 due at that moment.
+    Gf1(std::uint16_t base_port, Time now, void (*raise)(int line));
+
+    bool handles(std::uint16_t port) const
+    {
+        const auto offset = static_cast<std::uint16_t>(port - base);
+        return offset <= 0x0F || (offset >= 0x100 && offset <= 0x107);
+    }
+    std::uint8_t read(std::uint16_t port, Time now);
+    std::uint16_t read_word(std::uint16_t port, Time now);
+    void write(std::uint16_t port, std::uint8_t value, Time now);
+    void write_word(std::uint16_t port, std::uint16_t value, Time now);
+
+    // The next moment the card raises its interrupt line (a timer overflow with its
+    // interrupt enabled and not already pending, and a line latched), or `never`.
+    Time next_event() const;
+    // Called by the machine at that moment; the card raises its line through raise_line.
+    void on_event(Time now);
+
+    // Renders the output up to `now`, and hands over what was rendered since the last
+    // call: interleaved 16-bit stereo frames (left, right) at the card's output rate.
+    void render_to(Time now);
+    void take_output(std::vector<std::int16_t>& out);
+    // The output rate as a fraction: 617,400 / active voices.
+    std::uint32_t rate_numerator() const { return voice_clock_hz; }
+    std::uint32_t rate_denominator() const;
+    // The same in whole hertz (exact with 14 voices: 44,100).
+    std::uint32_t rate_hz() const { return rate_numerator() / rate_denominator(); }
+};
 
 }  // namespace pc

@@ -1,8 +1,8 @@
 // The card's voices frame by frame: sample fetch with linear interpolation, the
 // logarithmic volume with its ramps and pan, and the position's loop and end handling.
-#include <algorithm>
+#include "pc/gf1_mixer.h"
 
-#include "pc/gf1_state.h"
+#include <algorithm>
 
 namespace pc::gf1_detail {
 namespace {
@@ -186,13 +186,10 @@ void mix_voice(const std::uint8_t* dram, Voice& v, std::int32_t* mix, std::uint3
 
 }  // namespace
 
-void mix_voices(Card& c, int voices, std::span<std::int32_t> mix, std::uint32_t frames)
+void mix_voices(std::span<Voice> voices, const std::uint8_t* dram, std::span<std::int32_t> mix, std::uint32_t frames)
 {
-    const std::uint8_t* dram = c.dram.data();
-    for (int n = 0; n < voices; ++n) {
-        Voice& v = c.voices[static_cast<std::size_t>(n)];
+    for (Voice& v : voices)
         if (v.playing() || v.ramping()) mix_voice(dram, v, mix.data(), frames);  // others neither sound nor change
-    }
 }
 
 }  // namespace pc::gf1_detail

@@ -4,8 +4,6 @@
 #include <chrono>
 #include <thread>
 
-#include "pc/gf1.h"
-
 namespace pc {
 
 namespace {
@@ -27,6 +25,13 @@ std::int64_t steady_ns()
         .count();
 }
 
+// The card, when one is fitted and `port` is one of its own.
+Gf1* gf1_at(std::uint16_t port)
+{
+    std::optional<Gf1>& card = the_machine.gf1;
+    return card && card->handles(port) ? &*card : nullptr;
+}
+
 void tap(std::uint16_t port, std::uint16_t value, bool write, bool word)
 {
     Machine& m = the_machine;
@@ -44,7 +49,7 @@ void run_events_at(Time t)
         m.keyboard.deliver_next();
         raise_irq(1);
     }
-    if (gf1_installed() && gf1_next_event() <= t) gf1_on_event(t);
+    if (m.gf1 && m.gf1->next_event() <= t) m.gf1->on_event(t);
     if (Vga::retrace_start(m.retraces_seen + 1) == t) {
         ++m.retraces_seen;
         if (m.on_retrace) {
@@ -85,7 +90,7 @@ void note_port_poll(std::uint16_t port)
     Time change = never;
     if (m.vga.handles(port)) change = m.vga.next_status_change(m.now);
     else if (m.pit.handles(port)) change = pit_edge_time(pit_edge_at(m.now) + 1);
-    else if (!(m.keyboard.handles(port) || m.pic.handles(port) || (gf1_installed() && gf1_handles(port))))
+    else if (!(m.keyboard.handles(port) || m.pic.handles(port) || gf1_at(port)))
         return;  // an open bus: nothing there to wait for
     m.quiet_horizon = std::min(m.quiet_horizon, change);
     if (++m.quiet_polls >= quiet_polls_before_idle) idle_until_next_event();
@@ -114,6 +119,8 @@ void machine_reset(TimeMode mode)
     m.wall_origin_ns = steady_ns();
 }
 
+void fit_gf1(std::uint16_t base_port) { the_machine.gf1.emplace(base_port, the_machine.now, raise_irq); }
+
 void raise_irq(int line) { the_machine.pic.raise(line); }
 
 Time wall_now()
@@ -135,7 +142,7 @@ Time next_event_time()
     const Machine& m = the_machine;
     Time t = std::min(m.pit.next_edge(), Vga::retrace_start(m.retraces_seen + 1));
     t = std::min(t, m.keyboard.next_event());
-    if (gf1_installed()) t = std::min(t, gf1_next_event());
+    if (m.gf1) t = std::min(t, m.gf1->next_event());
     return t;
 }
 
@@ -204,7 +211,7 @@ std::uint8_t port_read(std::uint16_t port)
     else if (m.pit.handles(port)) value = m.pit.read(port, m.now);
     else if (m.pic.handles(port)) value = m.pic.read(port);
     else if (m.keyboard.handles(port)) value = m.keyboard.read();
-    else if (gf1_installed() && gf1_handles(port)) value = gf1_read(port, m.now);
+    else if (Gf1* card = gf1_at(port)) value = card->read(port, m.now);
     tap(port, value, false, false);
     note_port_poll(port);
     return value;
@@ -213,9 +220,9 @@ std::uint8_t port_read(std::uint16_t port)
 std::uint16_t port_read_word(std::uint16_t port)
 {
     Machine& m = the_machine;
-    if (gf1_installed() && gf1_handles(port)) {
+    if (Gf1* card = gf1_at(port)) {
         bring_to_present();
-        const std::uint16_t value = gf1_read_word(port, m.now);
+        const std::uint16_t value = card->read_word(port, m.now);
         tap(port, value, false, true);
         note_port_poll(port);
         return value;
@@ -234,7 +241,7 @@ void port_write(std::uint16_t port, std::uint8_t value)
     if (m.vga.handles(port)) m.vga.write(port, value);
     else if (m.pit.handles(port)) m.pit.write(port, value, m.now);
     else if (m.pic.handles(port)) m.pic.write(port, value);
-    else if (gf1_installed() && gf1_handles(port)) gf1_write(port, value, m.now);
+    else if (Gf1* card = gf1_at(port)) card->write(port, value, m.now);
     // A write may have unmasked or acknowledged something: deliver at once.
     deliver_interrupts();
 }
@@ -242,11 +249,11 @@ void port_write(std::uint16_t port, std::uint8_t value)
 void port_write_word(std::uint16_t port, std::uint16_t value)
 {
     Machine& m = the_machine;
-    if (gf1_installed() && gf1_handles(port)) {
+    if (Gf1* card = gf1_at(port)) {
         bring_to_present();
         something_happened();
         tap(port, value, true, true);
-        gf1_write_word(port, value, m.now);
+        card->write_word(port, value, m.now);
         deliver_interrupts();
         return;
     }

@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "pc/clock.h"
+#include "pc/gf1.h"
 #include "pc/keyboard.h"
 #include "pc/pic.h"
 #include "pc/pit.h"
@@ -42,6 +44,7 @@ struct Machine {
     InterruptControllers pic;
     Vga vga;
     Keyboard keyboard;
+    std::optional<Gf1> gf1;  // the wavetable card, when one is fitted
     std::int64_t retraces_seen = 0;
 
     // Idle detection: reads by a waiting loop since the machine last saw anything happen,
@@ -63,8 +66,11 @@ struct Machine {
 Machine& machine();
 
 // A fresh machine at time 0, in the given time mode: PIT at 18.2 Hz, masks as DOS leaves
-// them, mode 3 on the screen.
+// them, mode 3 on the screen, no card fitted.
 void machine_reset(TimeMode mode);
+
+// Fits the wavetable card at base_port, at the present moment (a reset takes it out).
+void fit_gf1(std::uint16_t base_port);
 
 // Raise an edge on interrupt line 0..15 (2 arrives as 9).
 void raise_irq(int line);

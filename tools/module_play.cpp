@@ -8,7 +8,7 @@
 #include "music/module.h"
 #include "music/music.h"
 #include "music/sequencer.h"
-#include "pc/gf1.h"
+#include "pc/machine.h"
 #include "pc/machine.h"
 #include "show/platform.h"
 #include "tools/player_machine.h"
@@ -88,8 +88,8 @@ SongEnd play_loaded_module(double max_seconds, const std::function<void(const Pl
 {
     // Only the music is taken; the sound starts with the card's first interrupt.
     std::vector<std::int16_t> audio;
-    pc::gf1_render_to(pc::machine().now);
-    pc::gf1_take_output(audio);
+    pc::machine().gf1->render_to(pc::machine().now);
+    pc::machine().gf1->take_output(audio);
 
     run = Run{};
     run.on_row = &on_row;
@@ -100,9 +100,9 @@ SongEnd play_loaded_module(double max_seconds, const std::function<void(const Pl
     const pc::Time limit = run.music_start + static_cast<pc::Time>(max_seconds * static_cast<double>(pc::master_hz));
     while (pc::machine().now < limit && !(run.repeated && pc::machine().now > run.repeated_at + pc::master_hz)) {
         pc::idle_until_next_event();
-        pc::gf1_render_to(pc::machine().now);
+        pc::machine().gf1->render_to(pc::machine().now);
         audio.clear();
-        pc::gf1_take_output(audio);
+        pc::machine().gf1->take_output(audio);
         on_sound(audio);
     }
     stop_music();

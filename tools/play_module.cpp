@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-#include "pc/gf1.h"
+#include "pc/machine.h"
 #include "support/wav.h"
 #include "tools/module_play.h"
 #include "tools/player_machine.h"
@@ -30,7 +30,7 @@ int main(int argc, char** argv)
     if (!boot_with_module(argv[1])) return 1;
     std::FILE* row_log = std::fopen(log_path.c_str(), "w");
     WavWriter wav;
-    if (!row_log || !wav.open(wav_path, pc::gf1_rate_numerator() / pc::gf1_rate_denominator())) {
+    if (!row_log || !wav.open(wav_path, pc::machine().gf1->rate_hz())) {
         std::fprintf(stderr, "cannot write %s or %s\n", wav_path.c_str(), log_path.c_str());
         if (row_log) std::fclose(row_log);
         return 1;

@@ -5,7 +5,6 @@
 
 #include "music/music.h"
 #include "pc/firmware/firmware.h"
-#include "pc/gf1.h"
 #include "pc/machine.h"
 #include "show/platform.h"
 #include "show/show_state.h"
@@ -18,7 +17,7 @@ bool boot_with_module(const char* folder)
     pc::firmware_reset();
     reset_show_state();
     pc::set_console_output([](std::string_view) {});
-    pc::gf1_install(0x240);
+    pc::fit_gf1(0x240);
     card_settings.card_base_port = 0x240;
     card_settings.card_irq = player_card_line;
     if (error || !low_alloc(transfer_buffer_size, transfer_buffer) || !load_module()) {

@@ -118,9 +118,11 @@ void dos_service(RealModeRegisters& regs)
     case 0x3F: {  // read CX bytes to DS:DX
         std::FILE* f = file_of(regs.bx);
         if (!f) return fail(regs, 6);
-        std::uint8_t* to = real_mode_pointer(regs.ds, regs.dx);
-        if (!to || !real_mode_pointer(regs.ds, static_cast<std::uint16_t>(regs.dx + (regs.cx ? regs.cx - 1 : 0))))
-            return fail(regs, 5);
+        // The buffer runs on from the linear address DS:DX; the call knows only two errors
+        // (05h access denied, 06h invalid handle), so one that does not fit below A0000h is
+        // refused whole as access denied.
+        std::uint8_t* to = real_mode_buffer(regs.ds, regs.dx, regs.cx);
+        if (!to) return fail(regs, 5);
         const std::size_t n = std::fread(to, 1, regs.cx, f);
         if (n < regs.cx && std::ferror(f)) return fail(regs, 5);
         regs.ax = static_cast<std::uint16_t>(n);

@@ -59,6 +59,13 @@ void reset_memory(PoolSizes sizes)
 
 std::uint8_t* conventional_memory() { return conventional; }
 
+std::uint8_t* real_mode_buffer(std::uint16_t segment, std::uint16_t offset, std::uint32_t size)
+{
+    const std::uint32_t linear = (static_cast<std::uint32_t>(segment) << 4) + offset;
+    if (linear >= conventional_size || size > conventional_size - linear) return nullptr;
+    return conventional + linear;
+}
+
 }  // namespace pc
 
 bool low_alloc(std::uint32_t size, std::uint8_t*& block) { return pc::take(pc::low_pool, size, block); }
@@ -80,8 +87,7 @@ std::uint8_t* align_to_64k(std::uint8_t* block)
 
 std::uint8_t* real_mode_pointer(std::uint16_t segment, std::uint16_t offset)
 {
-    const std::uint32_t linear = (static_cast<std::uint32_t>(segment) << 4) + offset;
-    return linear < pc::conventional_size ? pc::conventional + linear : nullptr;
+    return pc::real_mode_buffer(segment, offset, 1);
 }
 
 bool to_real_mode_address(const std::uint8_t* p, std::uint16_t& segment, std::uint16_t& offset)

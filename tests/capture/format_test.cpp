@@ -5,7 +5,7 @@
 #include <numeric>
 
 #include "host/recorder_format.h"
-#include "host/recorder_screenshot.h"
+#include "host/screenshot.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
@@ -46,7 +46,7 @@ TEST(Screenshot, WholeFactorsRepeatEachPixelAsABlock)
     for (std::size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<std::uint8_t>(i * 7 + i / 960);
     for (const auto& [kx, ky] : {std::pair{5, 6}, {1, 1}, {2, 2}, {3, 3}}) {
         const int w = 320 * kx, h = 200 * ky;
-        const std::vector<std::uint8_t> big = recording::scale_nearest(screen, w, h);
+        const std::vector<std::uint8_t> big = scale_nearest(screen, w, h);
         ASSERT_EQ(big.size(), static_cast<std::size_t>(w) * h * 3);
         std::int64_t wrong = 0;
         for (int y = 0; y < h; ++y)
@@ -61,12 +61,12 @@ TEST(Screenshot, WholeFactorsRepeatEachPixelAsABlock)
 TEST(Screenshot, NameIsTheFirstFreeNumber)
 {
     const std::string dir = make_temp_dir();
-    EXPECT_EQ(recording::next_screenshot_name(dir), dir + "/vompa-0001.png");
+    EXPECT_EQ(next_screenshot_name(dir), dir + "/vompa-0001.png");
     std::ofstream(dir + "/vompa-0001.png") << "x";
     std::ofstream(dir + "/vompa-0003.png") << "x";
-    EXPECT_EQ(recording::next_screenshot_name(dir), dir + "/vompa-0002.png");
+    EXPECT_EQ(next_screenshot_name(dir), dir + "/vompa-0002.png");
     std::ofstream(dir + "/vompa-0002.png") << "x";
-    EXPECT_EQ(recording::next_screenshot_name(dir), dir + "/vompa-0004.png");
+    EXPECT_EQ(next_screenshot_name(dir), dir + "/vompa-0004.png");
     std::filesystem::remove_all(dir);
 }
 

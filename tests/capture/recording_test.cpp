@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "host/recorder_screenshot.h"
+#include "host/screenshot.h"
 #include "pc/clock.h"
 #include "pc/vga.h"
 #include "tests/support/machine_fixture.h"
@@ -263,8 +263,8 @@ TEST_P(RecordingSizes, PictureIsTheScreenScaledToFourByThree)
     const std::string screen = decode(dir, dir + "/s.png", "-f rawvideo -pix_fmt rgb24");
     ASSERT_EQ(screen.size(), 320u * 200 * 3);
     const std::vector<std::uint8_t> expected =
-        recording::scale_nearest(std::span(reinterpret_cast<const std::uint8_t*>(screen.data()), screen.size()),
-                                 c.width, c.height);
+        scale_nearest(std::span(reinterpret_cast<const std::uint8_t*>(screen.data()), screen.size()), c.width,
+                      c.height);
     if (std::string(c.codec) == "ffv1") {
         const std::string frame = picture_of_frame(dir, c.file, frames - 1);
         ASSERT_EQ(frame.size(), expected.size());

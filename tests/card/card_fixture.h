@@ -11,7 +11,7 @@
 
 #include "music/card.h"
 #include "music/music.h"
-#include "pc/gf1.h"
+#include "pc/machine.h"
 #include "pc/machine.h"
 #include "tests/support/machine_fixture.h"
 
@@ -30,7 +30,7 @@ protected:
     {
         boot(value);
         ASSERT_TRUE(detect_sound_card());
-        pc::gf1_install(card_settings.card_base_port);
+        pc::fit_gf1(card_settings.card_base_port);
     }
     // Runs the machine for `seconds` of virtual time.
     static void run_for(double seconds)

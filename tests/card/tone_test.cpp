@@ -97,18 +97,18 @@ TEST_F(CardTest, HandWrittenToneThroughTheTimerAndTheWavFile)
 
     const std::string path = make_temp_dir() + "/tone.wav";
     WavWriter writer;
-    ASSERT_TRUE(writer.open(path, pc::gf1_rate_numerator() / pc::gf1_rate_denominator()));
+    ASSERT_TRUE(writer.open(path, pc::machine().gf1->rate_hz()));
     BusRecorder bus;
     std::vector<std::int16_t> chunk;
-    pc::gf1_render_to(pc::machine().now);
-    pc::gf1_take_output(chunk);  // what came before the voice was set up
+    pc::machine().gf1->render_to(pc::machine().now);
+    pc::machine().gf1->take_output(chunk);  // what came before the voice was set up
     chunk.clear();
     const pc::Time start = pc::machine().now;
     for (int i = 0; i < 100; ++i) {
         run_for(0.02);
-        pc::gf1_render_to(pc::machine().now);
+        pc::machine().gf1->render_to(pc::machine().now);
         chunk.clear();
-        pc::gf1_take_output(chunk);
+        pc::machine().gf1->take_output(chunk);
         writer.write(chunk);
     }
     ASSERT_TRUE(writer.close());

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "pc/gf1.h"
 #include "pc/machine.h"
 #include "tests/support/machine_fixture.h"
 
@@ -18,9 +17,11 @@ protected:
     void SetUp() override
     {
         boot_test_machine();
-        pc::gf1_install(base);
+        pc::fit_gf1(base);
         origin = pc::machine().now;
     }
+
+    static pc::Gf1& card() { return *pc::machine().gf1; }
 
     // The moment frame k (counted from installation, 14 voices) is due: 44,100 a second.
     pc::Time frame_time(std::int64_t k) const
@@ -31,8 +32,8 @@ protected:
     // Accesses made from now on happen just after frame k was rendered.
     void at_frame(std::int64_t k) { now = frame_time(k); }
 
-    void out(std::uint16_t offset, std::uint8_t value) { pc::gf1_write(base + offset, value, now); }
-    std::uint8_t in(std::uint16_t offset) { return pc::gf1_read(base + offset, now); }
+    void out(std::uint16_t offset, std::uint8_t value) { card().write(base + offset, value, now); }
+    std::uint8_t in(std::uint16_t offset) { return card().read(base + offset, now); }
     void voice(std::uint8_t n) { out(0x102, n); }
     void reg8(std::uint8_t r, std::uint8_t value)
     {
@@ -42,7 +43,7 @@ protected:
     void reg16(std::uint8_t r, std::uint16_t value)
     {
         out(0x103, r);
-        pc::gf1_write_word(base + 0x104, value, now);
+        card().write_word(base + 0x104, value, now);
     }
     std::uint8_t read8(std::uint8_t r)
     {
@@ -52,7 +53,7 @@ protected:
     std::uint16_t read16(std::uint8_t r)
     {
         out(0x103, r);
-        return pc::gf1_read_word(base + 0x104, now);
+        return card().read_word(base + 0x104, now);
     }
     // A card address into a high/low register pair, fraction 0.
     void address(std::uint8_t high_reg, std::uint32_t a)
@@ -103,9 +104,9 @@ protected:
     // The output rendered up to now, interleaved left and right.
     std::vector<std::int16_t> take()
     {
-        pc::gf1_render_to(now);
+        card().render_to(now);
         std::vector<std::int16_t> out;
-        pc::gf1_take_output(out);
+        card().take_output(out);
         return out;
     }
 

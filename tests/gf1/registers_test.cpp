@@ -6,9 +6,9 @@ namespace {
 TEST_F(Gf1Test, AnswersOnlyItsOwnPorts)
 {
     for (const std::uint16_t offset : {0x000, 0x006, 0x00B, 0x00F, 0x102, 0x107})
-        EXPECT_TRUE(pc::gf1_handles(base + offset));
-    for (const std::uint16_t offset : {0x010, 0x0FF, 0x108}) EXPECT_FALSE(pc::gf1_handles(base + offset));
-    EXPECT_FALSE(pc::gf1_handles(0x220));
+        EXPECT_TRUE(card().handles(base + offset));
+    for (const std::uint16_t offset : {0x010, 0x0FF, 0x108}) EXPECT_FALSE(card().handles(base + offset));
+    EXPECT_FALSE(card().handles(0x220));
 }
 
 TEST_F(Gf1Test, EightBitRegisterWrittenWithAWordTakesItsHighByte)
@@ -83,8 +83,8 @@ class FrameClock : public Gf1Test, public testing::WithParamInterface<RateCase> 
 TEST_P(FrameClock, RendersSixHundredSeventeenThousandFourHundredOverVoicesFramesASecond)
 {
     reg8(0x0E, GetParam().active_voices);
-    EXPECT_EQ(pc::gf1_rate_numerator(), 617400u);
-    EXPECT_EQ(pc::gf1_rate_denominator(), static_cast<std::uint32_t>(GetParam().voices));
+    EXPECT_EQ(card().rate_numerator(), 617400u);
+    EXPECT_EQ(card().rate_denominator(), static_cast<std::uint32_t>(GetParam().voices));
     now = origin + pc::master_hz;
     take();
     // Ten seconds in uneven steps, as port accesses would come.
@@ -148,11 +148,11 @@ TEST_P(Latch, TimerOverflowRaisesTheLatchedLine)
     start_timer2(0xC2, GetParam().latch);
     const pc::Time overflow = now + 62 * tick2;
     if (GetParam().line < 0) {
-        EXPECT_EQ(pc::gf1_next_event(), pc::never);
+        EXPECT_EQ(card().next_event(), pc::never);
     } else {
-        EXPECT_EQ(pc::gf1_next_event(), overflow);
+        EXPECT_EQ(card().next_event(), overflow);
     }
-    pc::gf1_on_event(overflow);
+    card().on_event(overflow);
     now = overflow;
     EXPECT_EQ(in(0x006) & 0x08, 0x08) << "the status shows the overflow either way";
     EXPECT_EQ(m.pic.pending(), GetParam().line);
@@ -167,14 +167,14 @@ TEST_F(Timers, PendingOverflowRaisesNoNewEdgeUntilAcknowledgedAndTheTimerKeepsIt
 {
     start_timer2(0xC2, 0x42);
     const pc::Time first = now + 62 * tick2;
-    pc::gf1_on_event(first);
-    EXPECT_EQ(pc::gf1_next_event(), pc::never);
+    card().on_event(first);
+    EXPECT_EQ(card().next_event(), pc::never);
     // Acknowledged late, after the second overflow has passed.
     now = first + 62 * tick2 + 1000;
     reg8(0x45, 0);
     EXPECT_EQ(in(0x006) & 0x08, 0);
     reg8(0x45, 8);
-    EXPECT_EQ(pc::gf1_next_event(), first + 2 * 62 * tick2);
+    EXPECT_EQ(card().next_event(), first + 2 * 62 * tick2);
 }
 
 TEST_F(Timers, NewCountTakesEffectAtTheNextReload)
@@ -182,12 +182,12 @@ TEST_F(Timers, NewCountTakesEffectAtTheNextReload)
     start_timer2(0xCC, 0x42);
     const pc::Time first = now + 52 * tick2;
     reg8(0x47, 0xC2);
-    EXPECT_EQ(pc::gf1_next_event(), first);
-    pc::gf1_on_event(first);
+    EXPECT_EQ(card().next_event(), first);
+    card().on_event(first);
     now = first;
     reg8(0x45, 0);
     reg8(0x45, 8);
-    EXPECT_EQ(pc::gf1_next_event(), first + 62 * tick2);
+    EXPECT_EQ(card().next_event(), first + 62 * tick2);
 }
 
 TEST_F(Timers, TimerPortFlagsAndStop)
@@ -201,7 +201,7 @@ TEST_F(Timers, TimerPortFlagsAndStop)
     out(0x009, 0);  // both stopped
     reg8(0x45, 0);
     reg8(0x45, 8);
-    EXPECT_EQ(pc::gf1_next_event(), pc::never);
+    EXPECT_EQ(card().next_event(), pc::never);
 }
 
 TEST_F(Timers, ResetStopsVoicesAndTimersAndKeepsSampleMemory)
@@ -216,7 +216,7 @@ TEST_F(Timers, ResetStopsVoicesAndTimersAndKeepsSampleMemory)
     EXPECT_EQ(read8(0x8D) & 0x03, 0x01);
     EXPECT_EQ(read16(0x89), 0);
     EXPECT_EQ(read8(0x8C), 7);
-    EXPECT_EQ(pc::gf1_next_event(), pc::never);
+    EXPECT_EQ(card().next_event(), pc::never);
     for (std::uint32_t a = 0; a < 16; ++a) EXPECT_EQ(peek(0x2000 + a), a * 7 + 1);
     reg8(0x4C, 3);
     at_frame(100);

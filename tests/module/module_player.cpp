@@ -8,7 +8,6 @@
 #include "music/card_ports.h"
 #include "music/music.h"
 #include "pc/clock.h"
-#include "pc/gf1.h"
 #include "pc/machine.h"
 #include "show/platform.h"
 #include "tests/module/module_file.h"
@@ -18,7 +17,7 @@ void LoadedModuleTest::SetUp()
 {
     boot_test_machine();
     ASSERT_TRUE(low_alloc(transfer_buffer_size, transfer_buffer));  // as start-up gives the file layer
-    pc::gf1_install(base);
+    pc::fit_gf1(base);
     card_settings.card_base_port = base;
     card_settings.card_irq = 5;
     folder = make_temp_dir();
@@ -55,9 +54,9 @@ std::vector<PlayedTick> LoadedModuleTest::play(int count)
         now_us += 320 * timer_steps;
         const pc::Time next = start + pc::ticks_from(now_us, 1'000'000);
         pc::machine().now = std::max(pc::machine().now, next);
-        pc::gf1_render_to(pc::machine().now);
+        pc::machine().gf1->render_to(pc::machine().now);
         sound.clear();
-        pc::gf1_take_output(sound);
+        pc::machine().gf1->take_output(sound);
         PlayedTick t{now_us, song_position.raw(), song_row.raw(), 0, 0.0, sound.size()};
         for (const std::int16_t v : sound) {
             t.peak = std::max(t.peak, std::abs(static_cast<int>(v)));

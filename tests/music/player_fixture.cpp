@@ -8,7 +8,7 @@
 #include "music/card_ports.h"
 #include "music/music.h"
 #include "music/sequencer.h"
-#include "pc/gf1.h"
+#include "pc/machine.h"
 #include "show/platform.h"
 #include "tests/support/machine_fixture.h"
 
@@ -16,7 +16,7 @@ void PlayerTest::SetUp()
 {
     boot_test_machine();
     ASSERT_TRUE(low_alloc(transfer_buffer_size, transfer_buffer));
-    pc::gf1_install(base);
+    pc::fit_gf1(base);
     card_settings.card_base_port = base;
     card_settings.card_irq = 5;
     folder = make_temp_dir();

@@ -103,6 +103,33 @@ TEST_F(MachineTest, KeyEventsLatchOneCodeAtATimeAndRaiseLineOne)
     EXPECT_EQ(pc::port_read(0x60), 0x9E) << "reading again gives the same byte";
 }
 
+TEST_F(MachineTest, FittedCardRaisesItsLineThroughTheMachineAndAResetTakesItOut)
+{
+    constexpr std::uint16_t base = 0x240;
+    const auto reg8 = [](std::uint8_t r, std::uint8_t value) {
+        pc::port_write(base + 0x103, r);
+        pc::port_write(base + 0x105, value);
+    };
+    pc::fit_gf1(base);
+    pc::port_write(0x21, static_cast<std::uint8_t>(pc::port_read(0x21) & ~0x20));  // line 5 open
+    pc::port_write(base, 0x4B);
+    pc::port_write(base + 0x0B, 0x42);  // IRQ latch: line 5
+    pc::port_write(base, 0x09);
+    reg8(0x47, 0xC2);  // timer 2: 62 ticks of 320 us
+    reg8(0x45, 0x08);
+    pc::port_write(base + 0x08, 4);
+    pc::port_write(base + 0x09, 2);
+    const pc::Time overflow = pc::machine().now + 62 * (pc::master_hz / 3125);
+    while (pc::machine().now < overflow) pc::idle_until_next_event();
+    ASSERT_EQ(delivered, std::vector<int>{5});
+    EXPECT_EQ(delivered_at[0], overflow);
+    EXPECT_EQ(pc::port_read(base + 0x06) & 0x08, 0x08);
+
+    pc::machine_reset(pc::TimeMode::virtual_time);
+    EXPECT_FALSE(pc::machine().gf1.has_value());
+    EXPECT_EQ(pc::port_read(base + 0x06), 0xFF) << "an open bus";
+}
+
 TEST_F(MachineTest, RetraceHookSeesEveryRetraceOnce)
 {
     static std::vector<std::int64_t> seen;

@@ -130,6 +130,51 @@ TEST_F(Files, ReadsPassThroughTheTransferBufferToAnyMemory)
     file_close(handle);
 }
 
+// A direct read (int 21h, 3Fh) fills CX bytes from the linear address DS:DX on, and all of
+// them must lie in conventional memory: a buffer that runs past A0000h is refused whole.
+TEST_F(Files, DirectReadMustEndWithinConventionalMemory)
+{
+    std::string bytes(0x11000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13 + 1);
+    write("chin", bytes);
+    struct Case {
+        std::uint16_t segment, offset, count;
+        bool fits;
+    };
+    constexpr Case cases[] = {
+        {0x9000, 0xFF00, 0x0100, true},   // ends exactly at A0000h
+        {0x9FFF, 0x000F, 0x0001, true},   // the last byte
+        {0x9000, 0xFF00, 0x0101, false},  // one byte past
+        {0x9000, 0xFF00, 0xFFFF, false},  // the 16-bit end offset wraps to FEFFh
+        {0xA000, 0x0000, 0x0000, false},  // starts past the end
+    };
+    constexpr std::uint8_t untouched = 0xEE;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.segment << ":" << c.offset << " + " << c.count);
+        for (std::uint16_t o = 0xFF00; o != 0; ++o) *real_mode_pointer(0x9000, o) = untouched;
+        std::uint16_t handle = 0;
+        ASSERT_TRUE(file_open("chin", handle));
+        RealModeRegisters regs;
+        regs.ax = 0x3F00;
+        regs.bx = handle;
+        regs.cx = c.count;
+        regs.ds = c.segment;
+        regs.dx = c.offset;
+        real_mode_int(0x21, regs);
+        file_close(handle);
+        EXPECT_EQ(regs.carry, !c.fits);
+        if (c.fits) {
+            ASSERT_EQ(regs.ax, c.count);
+            EXPECT_EQ(std::memcmp(real_mode_pointer(c.segment, c.offset), bytes.data(), c.count), 0);
+        } else {
+            EXPECT_EQ(regs.ax, 0x05) << "access denied";
+            int written = 0;
+            for (std::uint16_t o = 0xFF00; o != 0; ++o) written += *real_mode_pointer(0x9000, o) != untouched;
+            EXPECT_EQ(written, 0) << "nothing is read";
+        }
+    }
+}
+
 TEST(Environment, BlockHoldsTheProcessEnvironmentAsDosStrings)
 {
     const ScopedVariable variable("VOMPA_TEST_VARIABLE", "a,b");

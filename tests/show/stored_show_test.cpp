@@ -18,7 +18,6 @@
 
 #include "host/session.h"
 #include "pc/firmware/firmware.h"
-#include "pc/gf1.h"
 #include "pc/machine.h"
 #include "support/crc32.h"
 #include "support/gzip_file.h"
@@ -98,7 +97,7 @@ ShowRun run_show(bool with_card, std::optional<std::int64_t> esc_at_frame, const
     HostHooks hooks;
     bool rate_known = false;
     hooks.on_audio = [&](std::span<const std::int16_t> samples) {
-        if (!rate_known) sound.set_rate(pc::gf1_rate_numerator() / pc::gf1_rate_denominator());
+        if (!rate_known) sound.set_rate(pc::machine().gf1->rate_hz());
         rate_known = true;
         sound.add(samples);
     };

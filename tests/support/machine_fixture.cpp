@@ -7,7 +7,6 @@
 #include <sstream>
 #include <sys/wait.h>
 
-#include "pc/gf1.h"
 #include "show/show_state.h"
 
 namespace {
@@ -18,7 +17,6 @@ void boot_test_machine(pc::PoolSizes sizes)
 {
     pc::machine_reset(pc::TimeMode::virtual_time);
     pc::firmware_reset(sizes);
-    pc::gf1_uninstall();
     reset_show_state();
     console.clear();
     pc::set_console_output([](std::string_view text) { console.append(text); });

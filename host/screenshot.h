@@ -1,4 +1,5 @@
-// Screenshots as the window shows the screen: 4:3, scaled with nearest neighbour.
+// Screenshots as the window shows the screen: 4:3, scaled with nearest neighbour (the
+// window's F12 key).
 #pragma once
 
 #include <cstdint>
@@ -6,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/session.h"
-
-namespace recording {
+#include "host/screen_rgb.h"
 
 constexpr int screenshot_width = 1600;  // 5 x 6: whole factors, exactly 4:3
 constexpr int screenshot_height = 1200;
@@ -24,5 +23,3 @@ std::string next_screenshot_name(const std::string& folder);
 // Saves the screen as the next free name in the current folder; returns that name, or
 // an empty string when it could not be written.
 std::string save_screenshot(const ScreenRgb& screen);
-
-}  // namespace recording

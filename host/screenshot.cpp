@@ -1,13 +1,10 @@
-#include "host/recorder_screenshot.h"
+#include "host/screenshot.h"
 
 #include <sys/stat.h>
 
 #include <cstdio>
 
-#include "host/recorder_format.h"
 #include "support/png.h"
-
-namespace recording {
 
 std::vector<std::uint8_t> scale_nearest(std::span<const std::uint8_t> screen, int width, int height)
 {
@@ -15,10 +12,10 @@ std::vector<std::uint8_t> scale_nearest(std::span<const std::uint8_t> screen, in
     std::vector<std::size_t> source_column(static_cast<std::size_t>(width));
     for (int x = 0; x < width; ++x)
         source_column[static_cast<std::size_t>(x)] =
-            static_cast<std::size_t>((2 * x + 1) * native_width / (2 * width));
+            static_cast<std::size_t>((2 * x + 1) * screen_width / (2 * width));
     std::size_t o = 0;
     for (int y = 0; y < height; ++y) {
-        const auto row = static_cast<std::size_t>((2 * y + 1) * native_height / (2 * height)) * native_width;
+        const auto row = static_cast<std::size_t>((2 * y + 1) * screen_height / (2 * height)) * screen_width;
         for (const std::size_t column : source_column) {
             const std::size_t s = (row + column) * 3;
             out[o++] = screen[s];
@@ -48,5 +45,3 @@ std::string save_screenshot(const ScreenRgb& screen)
     const std::vector<std::uint8_t> picture = scale_nearest(screen, screenshot_width, screenshot_height);
     return write_png(path, screenshot_width, screenshot_height, picture) ? path : std::string{};
 }
-
-}  // namespace recording

@@ -1,0 +1,83 @@
+#include "host/video_window.h"
+
+#include "pc/vga.h"
+
+namespace {
+
+// The 4:3 picture, letterboxed in a w x h window.
+SDL_Rect picture_rect(int w, int h)
+{
+    SDL_Rect r{0, 0, w, h};
+    if (w * 3 > h * 4) r.w = h * 4 / 3;
+    else r.h = w * 3 / 4;
+    r.x = (w - r.w) / 2;
+    r.y = (h - r.h) / 2;
+    return r;
+}
+
+}  // namespace
+
+VideoWindow::~VideoWindow()
+{
+    if (picture_) SDL_FreeSurface(picture_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+bool VideoWindow::open()
+{
+    // The picture is drawn in software; present it through the window system's own
+    // shared-memory framebuffer rather than through a 3D renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    window_ = SDL_CreateWindow("vompa", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
+                               SDL_WINDOW_RESIZABLE);
+    return window_ != nullptr;
+}
+
+// Scales the screen into the window's surface (drawn in software: a whole-factor
+// enlargement fitted smoothly, see SharpScaler) and shows it.
+void VideoWindow::present(const std::uint8_t* pixels, const std::uint8_t* dac)
+{
+    std::array<std::uint32_t, 256> colours;
+    for (int i = 0; i < 256; ++i)
+        colours[i] = (static_cast<std::uint32_t>(pc::dac_to_8bit(dac[i * 3])) << 16) |
+                     (static_cast<std::uint32_t>(pc::dac_to_8bit(dac[i * 3 + 1])) << 8) |
+                     pc::dac_to_8bit(dac[i * 3 + 2]);
+    for (std::size_t i = 0; i < source_.size(); ++i) source_[i] = colours[pixels[i]];
+
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    const SDL_Rect target = picture_rect(surface->w, surface->h);
+    if (target.w < 1 || target.h < 1) return;
+    scaler_.configure(target.w, target.h);
+    // Black bars beside or above and below the picture.
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    const SDL_Rect bars[] = {{0, 0, target.x, surface->h},
+                             {target.x + target.w, 0, surface->w - target.x - target.w, surface->h},
+                             {0, 0, surface->w, target.y},
+                             {0, target.y + target.h, surface->w, surface->h - target.y - target.h}};
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+    if (surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        SDL_LockSurface(surface);
+        auto* base = static_cast<std::uint32_t*>(surface->pixels);
+        const int pitch = surface->pitch / 4;
+        scaler_.scale(source_, base + static_cast<std::ptrdiff_t>(target.y) * pitch + target.x, pitch);
+        SDL_UnlockSurface(surface);
+    } else {
+        if (!picture_ || picture_->w != target.w || picture_->h != target.h) {
+            if (picture_) SDL_FreeSurface(picture_);
+            picture_ = SDL_CreateRGBSurfaceWithFormat(0, target.w, target.h, 32, SDL_PIXELFORMAT_RGB888);
+            if (!picture_) return;
+        }
+        scaler_.scale(source_, static_cast<std::uint32_t*>(picture_->pixels), picture_->pitch / 4);
+        SDL_Rect to = target;
+        SDL_BlitSurface(picture_, nullptr, surface, &to);
+    }
+    SDL_UpdateWindowSurface(window_);
+}
+
+void VideoWindow::toggle_fullscreen()
+{
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}

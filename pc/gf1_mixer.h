@@ -1,0 +1,47 @@
+// The card's voices and their mixer, shared between its register file (gf1.cpp) and the
+// mixer (gf1_mixer.cpp).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace pc::gf1_detail {
+
+// Voice control (00h) and ramp control (0Dh) share this layout.
+constexpr std::uint8_t ctl_stopped = 0x01;
+constexpr std::uint8_t ctl_stop = 0x02;
+constexpr std::uint8_t ctl_16bit = 0x04;  // voice control only; rollover for a ramp
+constexpr std::uint8_t ctl_loop = 0x08;
+constexpr std::uint8_t ctl_bidirectional = 0x10;
+constexpr std::uint8_t ctl_backward = 0x40;  // voice: play backwards; ramp: ramp down
+
+// Positions are 20.9 fixed point: 20 bits of byte address in 1 MB, 9 bits of fraction.
+constexpr std::uint32_t position_mask = 0x1FFF'FFFF;
+constexpr std::uint32_t dram_size = 1u << 20;
+constexpr std::uint32_t dram_mask = dram_size - 1;
+
+struct Voice {
+    std::uint8_t control = ctl_stopped;
+    std::uint16_t frequency = 0;  // FC: the position steps FC/1024 samples per frame
+    std::uint32_t loop_start = 0;
+    std::uint32_t end = 0;
+    std::uint32_t position = 0;
+    std::uint8_t ramp_rate = 0;
+    std::uint8_t ramp_start = 0;  // bounds: value << 4 on the 12-bit volume scale
+    std::uint8_t ramp_end = 0;
+    std::uint16_t volume = 0;  // 12-bit logarithmic index, 4095 = full scale
+    std::uint8_t pan = 7;      // 0 left .. 15 right
+    std::uint8_t ramp_control = ctl_stopped;
+    std::uint16_t ramp_wait = 0;  // frames since the ramp last stepped
+
+    bool playing() const { return (control & (ctl_stopped | ctl_stop)) == 0; }
+    bool ramping() const { return (ramp_control & (ctl_stopped | ctl_stop)) == 0; }
+};
+
+// Mixes `frames` frames of `voices` into `mix` (interleaved left, right, added to what is
+// there) from the 1 MB of sample memory at `dram`, and moves the voices on by as many
+// frames.
+void mix_voices(std::span<Voice> voices, const std::uint8_t* dram, std::span<std::int32_t> mix, std::uint32_t frames);
+
+}  // namespace pc::gf1_detail

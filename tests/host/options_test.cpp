@@ -1,0 +1,79 @@
+// The command line: what each option takes, and what is refused before the show starts.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/options.h"
+
+namespace {
+
+std::optional<HostOptions> parse(std::vector<std::string> args, std::string& error)
+{
+    args.insert(args.begin(), "vompa");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    return parse_host_options(static_cast<int>(argv.size()), argv.data(), error);
+}
+
+TEST(Options, RefusedCommandLinesSayWhy)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "not an option of vompa: --bogus"},
+        {{"--max-frames"}, "--max-frames needs a value"},
+        {{"--esc-at-frame", "0"}, "--esc-at-frame takes a retrace number from 1 on, not \"0\""},
+        {{"--max-frames", "12x"}, "--max-frames takes a retrace number from 1 on"},
+        {{"--screenshot", "0:s.png"}, "--screenshot takes a retrace number from 1 on"},
+        {{"--screenshot", "5"}, "--screenshot takes N:FILE.png"},
+        {{"--record", "a.mkv"}, "--record works with --headless only"},
+        {{"--headless", "--record-size", "640x480"}, "--record-size goes with --record"},
+        {{"--headless", "--record", "a.mkv", "--record-size", "641x480"}, "--record-size takes WxH"},
+        {{"--headless", "--record-rate", "60"}, "--record-rate goes with --record"},
+        {{"--headless", "--record", "a.mp4", "--record-rate", "0"}, "--record-rate takes frames per second from 1 to 70"},
+        {{"--headless", "--force"}, "--force goes with --record"},
+        {{"--headless", "--stats"}, "--stats reports the window's presented frame rate"},
+        {{"--headless", "--fullscreen"}, "--fullscreen and --window are for the window"},
+        {{"--headless", "--audio-device", "x"}, "--audio-device is for the window"},
+        {{"--fullscreen", "--window", "640x480"}, "exclude each other"},
+        {{"--window", "10x10"}, "--window takes WxH"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parse(c.args, error)) << c.args.front();
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.args.front() << ": " << error;
+    }
+}
+
+TEST(Options, AcceptedValuesArriveWhole)
+{
+    std::string error;
+    const auto o = parse({"--headless", "--esc-at-frame", "1", "--max-frames", "700", "--screenshot", "20:a.png",
+                          "--screenshot", "30:dir/b:c.png", "--record", "x.mkv", "--record-size", "960x720",
+                          "--record-rate", "60", "--force", "--data", "/d", "--start-at", "1:30", "--trace", "t.txt"},
+                         error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(*o->esc_at_frame, 1);
+    EXPECT_EQ(*o->max_frames, 700);
+    ASSERT_EQ(o->screenshots.size(), 2u);
+    EXPECT_EQ(o->screenshots[1].frame, 30);
+    EXPECT_EQ(o->screenshots[1].path, "dir/b:c.png");
+    EXPECT_EQ(o->record_width, 960);
+    EXPECT_EQ(o->record_height, 720);
+    EXPECT_EQ(o->record_rate, 60);
+    EXPECT_TRUE(o->force);
+    EXPECT_EQ(o->data_dir, "/d");
+    EXPECT_EQ(o->start_at, "1:30");
+    EXPECT_EQ(o->trace_path, "t.txt");
+
+    const auto w = parse({"--window", "1001x750", "--audio-device", "Card 2", "--stats"}, error);
+    ASSERT_TRUE(w) << error;
+    EXPECT_EQ(w->window_width, 1001);
+    EXPECT_EQ(w->audio_device, "Card 2");
+    EXPECT_TRUE(w->stats);
+}
+
+}  // namespace
