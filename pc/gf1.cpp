@@ -264,12 +264,18 @@ std::uint16_t read_register(Gf1& c, std::uint8_t reg)
 
 std::uint16_t offset_of(const Gf1& c, std::uint16_t port) { return static_cast<std::uint16_t>(port - c.base); }
 
-// Every access brings the card to its moment; between two frames and before a timer's
-// overflow there is nothing to do, and that is checked first.
-void bring_to(Gf1& c, Time now)
+// Every access brings the card to its moment. Between two frames and before a timer's
+// overflow there is nothing to do: that test is all most accesses cost, so it stays in
+// the access and the work goes to a routine of its own.
+[[gnu::noinline]] void catch_up(Gf1& c, Time now)
 {
     if (now >= c.next_frame_due) render_to(c, now);
-    if (now >= c.timers[0].next_overflow || now >= c.timers[1].next_overflow) run_timers(c, now);
+    run_timers(c, now);
+}
+
+void bring_to(Gf1& c, Time now)
+{
+    if (now >= c.next_frame_due || now >= c.timers[0].next_overflow || now >= c.timers[1].next_overflow) catch_up(c, now);
 }
 
 void write_byte(Gf1& c, std::uint16_t offset, std::uint8_t value, Time now)
