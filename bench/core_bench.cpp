@@ -41,7 +41,7 @@ void BM_StartUpSteps5To8(benchmark::State& state)
         precalc_textures();
         prepare_textured_renderer();
         build_blend_table();
-        benchmark::DoNotOptimize(blend_table[65535]);
+        benchmark::DoNotOptimize(colour_tables.blend_table[65535]);
     }
 }
 
@@ -50,7 +50,7 @@ void BM_Step5InitTables(benchmark::State& state)
     for (auto _ : state) {
         prepare(state, nullptr);
         init_tables();
-        benchmark::DoNotOptimize(sine_table[1000]);
+        benchmark::DoNotOptimize(fixed_math.sine_table[1000]);
     }
 }
 
@@ -59,7 +59,7 @@ void BM_Step6PrecalcTextures(benchmark::State& state)
     for (auto _ : state) {
         prepare(state, through_step_5);
         precalc_textures();
-        benchmark::DoNotOptimize(texture_b[65535]);
+        benchmark::DoNotOptimize(textures.texture_b[65535]);
     }
 }
 
@@ -76,7 +76,7 @@ void BM_Step8BuildBlendTable(benchmark::State& state)
     for (auto _ : state) {
         prepare(state, through_step_7);
         build_blend_table();
-        benchmark::DoNotOptimize(blend_table[65535]);
+        benchmark::DoNotOptimize(colour_tables.blend_table[65535]);
     }
 }
 
@@ -84,7 +84,7 @@ void BM_BuildSineTable(benchmark::State& state)
 {
     for (auto _ : state) {
         build_sine_table();
-        benchmark::DoNotOptimize(sine_table[1000]);
+        benchmark::DoNotOptimize(fixed_math.sine_table[1000]);
     }
 }
 

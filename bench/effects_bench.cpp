@@ -43,8 +43,8 @@ double percentile_99(const std::vector<double>& values)
 void prepare_tables()
 {
     build_sine_table();
-    texture_a = bench_texture().data();
-    palette_a = bench_palette().data();
+    textures.texture_a = bench_texture().data();
+    textures.palette_a = bench_palette().data();
 }
 
 // Floor, prism, copy to the screen and clear, as in the frame loop.
@@ -52,16 +52,16 @@ void BM_prism_frame(benchmark::State& state)
 {
     prepare_tables();
     std::vector<std::uint8_t> frame(prism::frame_buffer_size), screen(64000);
-    prism::reset_prism_state();
-    prism::prism_depth_offset = -20;
+    prism::prism_state = {};
+    prism::prism_state.prism_depth_offset = -20;
     for (auto _ : state) {
         prism::draw_floor(frame.data());
         prism::draw_prism(frame.data());
         std::memcpy(screen.data(), frame.data(), 64000);
         std::memset(frame.data(), 0, 64000);
         benchmark::DoNotOptimize(screen.data());
-        prism::prism_angle = static_cast<std::uint16_t>(prism::prism_angle + 4);
-        prism::floor_scroll = static_cast<std::uint8_t>(prism::floor_scroll + 5);
+        prism::prism_state.prism_angle = static_cast<std::uint16_t>(prism::prism_state.prism_angle + 4);
+        prism::prism_state.floor_scroll = static_cast<std::uint8_t>(prism::prism_state.floor_scroll + 5);
     }
 }
 
@@ -72,11 +72,12 @@ void BM_landscape_frame(benchmark::State& state)
     std::vector<std::uint8_t> table(65536), map(landscape::map_bytes), window(landscape::window_bytes);
     std::vector<std::uint8_t> frame(landscape::frame_bytes), screen(64000);
     landscape::build_projection_table(table.data());
-    landscape::build_height_map(map.data(), texture_a, palette_a);
+    landscape::build_height_map(map.data(), textures.texture_a, textures.palette_a);
+    const landscape::LandscapeState& s = landscape::landscape_state;
     for (auto _ : state) {
         std::memcpy(screen.data(), frame.data(), 64000);
         std::memset(frame.data(), 0, 64000);
-        landscape::copy_view_window(window.data(), map.data(), landscape::window_row, landscape::window_col);
+        landscape::copy_view_window(window.data(), map.data(), s.window_row, s.window_col);
         landscape::render_landscape(frame.data(), window.data(), table.data());
         landscape::advance_drift();
         benchmark::DoNotOptimize(screen.data());

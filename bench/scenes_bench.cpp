@@ -1,5 +1,5 @@
-// The per-frame passes of the three 3D scenes over the whole screen, and the picture
-// scene's one-off recolouring table. The renderer's own frame is measured with the
+// The per-frame passes of the three 3D parts over the whole screen, and the picture
+// part's one-off recolouring table. The renderer's own frame is measured with the
 // renderer.
 #include <cstring>
 #include <vector>
@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/palette.h"
-#include "effects/end_scene.h"
+#include "effects/end.h"
 #include "effects/figure.h"
 #include "effects/picture.h"
 #include "show/platform.h"
@@ -22,11 +22,11 @@ std::vector<std::uint8_t> pattern(std::size_t size, std::uint32_t seed)
     return v;
 }
 
-// The figure scene's blend of a frame into the screen.
+// The figure part's blend of a frame into the screen.
 void BM_figure_blend(benchmark::State& state)
 {
     std::vector<std::uint8_t> table = pattern(65536, 1), frame = pattern(64000, 2), screen = pattern(64000, 3);
-    blend_table = table.data();
+    colour_tables.blend_table = table.data();
     std::uint8_t* const saved = video_memory;
     video_memory = screen.data();
     for (auto _ : state) {
@@ -37,14 +37,14 @@ void BM_figure_blend(benchmark::State& state)
 }
 BENCHMARK(BM_figure_blend);
 
-// The end scene's composite: OR, show and clear in one pass.
+// The end part's composite: OR, show and clear in one pass.
 void BM_end_composite(benchmark::State& state)
 {
     std::vector<std::uint8_t> frame(64000), bands = pattern(64000, 4), screen(64000);
     std::uint8_t* const saved = video_memory;
     video_memory = screen.data();
     for (auto _ : state) {
-        end_scene::show_and_clear(frame.data(), bands.data());
+        end_part::show_and_clear(frame.data(), bands.data());
         benchmark::DoNotOptimize(screen.data());
     }
     video_memory = saved;

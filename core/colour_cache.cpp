@@ -4,9 +4,9 @@
 // taken after the head block, so an entry's offset is never 0.
 #include <cstring>
 
+#include "core/memory.h"
 #include "core/palette.h"
 #include "show/platform.h"
-#include "show/show_main.h"
 
 namespace {
 
@@ -17,10 +17,6 @@ constexpr std::uint32_t entry_size = 12;
 constexpr std::uint32_t entry_next = 0;
 constexpr std::uint32_t entry_colour = 4;
 constexpr std::uint32_t entry_index = 8;
-
-std::uint8_t* heads = nullptr;
-// d * d for d = -64..63, read at d + 64.
-std::array<std::int32_t, 128> difference_squares{};
 
 std::uint32_t load32(const std::uint8_t* p)
 {
@@ -34,7 +30,7 @@ void store32(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
 std::uint32_t offset_of(const std::uint8_t* entry)
 {
     const auto address = reinterpret_cast<std::uintptr_t>(entry);
-    return static_cast<std::uint32_t>(address - reinterpret_cast<std::uintptr_t>(heads));
+    return static_cast<std::uint32_t>(address - reinterpret_cast<std::uintptr_t>(colour_tables.cache_heads));
 }
 
 std::uint32_t bucket_key(const std::uint8_t* rgb)
@@ -47,25 +43,21 @@ std::uint32_t bucket_key(const std::uint8_t* rgb)
 std::uint32_t square_of_difference(std::uint8_t palette_component, std::uint8_t wanted_component)
 {
     const int d = palette_component - wanted_component;
-    return static_cast<std::uint32_t>(difference_squares[static_cast<std::uint32_t>(d + 64) & 127]);
+    return static_cast<std::uint32_t>(colour_tables.difference_squares[static_cast<std::uint32_t>(d + 64) & 127]);
 }
 
 }  // namespace
 
+ColourTablesState colour_tables;
+
 void init_colour_cache()
 {
-    heads = high_alloc_or_exit(head_block_size);
+    colour_tables.cache_heads = high_alloc_or_exit(head_block_size);
     clear_colour_cache();
-    for (int d = -64; d < 64; ++d) difference_squares[static_cast<std::size_t>(d + 64)] = d * d;
+    for (int d = -64; d < 64; ++d) colour_tables.difference_squares[static_cast<std::size_t>(d + 64)] = d * d;
 }
 
-void reset_colour_cache_state()
-{
-    heads = nullptr;
-    difference_squares = {};
-}
-
-void clear_colour_cache() { std::memset(heads, 0, head_block_size); }
+void clear_colour_cache() { std::memset(colour_tables.cache_heads, 0, head_block_size); }
 
 std::uint8_t search_nearest_colour(const std::uint8_t* wanted_rgb, const std::uint8_t* palette, int count)
 {
@@ -88,9 +80,9 @@ std::uint8_t search_nearest_colour(const std::uint8_t* wanted_rgb, const std::ui
 std::uint8_t nearest_colour(const std::uint8_t* wanted_rgb, const std::uint8_t* palette, int count)
 {
     const std::uint32_t colour = wanted_rgb[0] | (wanted_rgb[1] << 8) | (wanted_rgb[2] << 16);
-    std::uint8_t* head = heads + 4 * bucket_key(wanted_rgb);
+    std::uint8_t* head = colour_tables.cache_heads + 4 * bucket_key(wanted_rgb);
     for (std::uint32_t link = load32(head); link != 0;) {
-        const std::uint8_t* entry = heads + link;
+        const std::uint8_t* entry = colour_tables.cache_heads + link;
         if (load32(entry + entry_colour) == colour) return static_cast<std::uint8_t>(load32(entry + entry_index));
         link = load32(entry + entry_next);
     }

@@ -1,8 +1,6 @@
 #include "core/fixed_math.h"
 
-std::array<std::int32_t, 5120> sine_table{};
-
-void reset_sine_table_state() { sine_table = {}; }
+FixedMathState fixed_math;
 
 namespace {
 
@@ -29,7 +27,7 @@ std::int32_t taylor_term(int n, std::int32_t x)
 
 void build_sine_table()
 {
-    auto& t = sine_table;
+    auto& t = fixed_math.sine_table;
     for (int i = 0; i <= 512; ++i) {
         const std::int32_t x = i * angle_step_2_30;
         std::int32_t sin_acc = x;
@@ -62,7 +60,7 @@ void build_sine_table()
 
 std::int32_t mul_sin(std::int32_t value, std::uint32_t angle)
 {
-    const std::int64_t product = static_cast<std::int64_t>(value) * sine_table[angle & 4095];
+    const std::int64_t product = static_cast<std::int64_t>(value) * fixed_math.sine_table[angle & 4095];
     return static_cast<std::int32_t>(product >> 16);
 }
 

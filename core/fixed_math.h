@@ -5,11 +5,13 @@
 #include <array>
 #include <cstdint>
 
-extern std::array<std::int32_t, 5120> sine_table;
+// The maths' one table, built once at start-up.
+struct FixedMathState {
+    std::array<std::int32_t, 5120> sine_table{};
+};
+extern FixedMathState fixed_math;
 
 void build_sine_table();
-// Back to the program's start: the sine table empty.
-void reset_sine_table_state();
 std::int32_t taylor_term(int n, std::int32_t x);
 std::int32_t mul_sin(std::int32_t value, std::uint32_t angle);
 std::uint32_t isqrt(std::uint32_t n);

@@ -4,6 +4,8 @@
 // -7 when late).
 #include "core/frame_timer.h"
 
+#include "core/exits.h"
+
 namespace {
 
 constexpr std::uint16_t pit_data = 0x40;
@@ -14,8 +16,6 @@ constexpr std::uint16_t keyboard_data = 0x60;
 constexpr std::uint16_t input_status = 0x3DA;
 constexpr std::uint8_t retrace_bit = 0x08;
 constexpr std::uint8_t esc_scan_code = 0x01;
-
-RealModeVector saved_timer_vector;
 
 bool in_retrace() { return (in_port(input_status) & retrace_bit) != 0; }
 
@@ -32,19 +32,8 @@ void end_of_interrupt_only() { out_port(pic_command, end_of_interrupt); }
 
 }  // namespace
 
-InterruptShared<std::uint32_t> frame_ticks{0};
-InterruptShared<std::uint32_t> frame_count{0};
-InterruptShared<std::uint8_t> escape_pressed{0};
-std::uint16_t timer_period = 0;
-
-void reset_frame_timer_state()
-{
-    frame_ticks.store(0);
-    frame_count.store(0);
-    escape_pressed.store(0);
-    timer_period = 0;
-    saved_timer_vector = RealModeVector{};
-}
+FrameTimerState frame_timer;
+KeyboardState keyboard;
 
 void calibrate_frame_timer()
 {
@@ -60,21 +49,21 @@ void calibrate_frame_timer()
     const std::uint8_t high = in_port(pit_data);
     const std::uint16_t count = static_cast<std::uint16_t>(low | (high << 8));
     const auto frame = static_cast<std::uint16_t>(0 - count);  // (65536 - count) mod 65536
-    timer_period = static_cast<std::uint16_t>(frame - retrace_margin);
+    frame_timer.timer_period = static_cast<std::uint16_t>(frame - retrace_margin);
     wait_while_no_retrace();
     wait_while_retrace();
-    write_count(timer_period);
+    write_count(frame_timer.timer_period);
     enable_interrupts();
 }
 
 void frame_timer_irq()
 {
-    if (in_retrace()) timer_period = static_cast<std::uint16_t>(timer_period - 7);
-    else timer_period = static_cast<std::uint16_t>(timer_period + 1);
+    if (in_retrace()) frame_timer.timer_period = static_cast<std::uint16_t>(frame_timer.timer_period - 7);
+    else frame_timer.timer_period = static_cast<std::uint16_t>(frame_timer.timer_period + 1);
     wait_while_no_retrace();
-    write_count(timer_period);
-    frame_ticks.store(frame_ticks.raw() + 1);
-    frame_count.store(frame_count.raw() + 1);
+    write_count(frame_timer.timer_period);
+    frame_timer.frame_ticks.store(frame_timer.frame_ticks.raw() + 1);
+    frame_timer.frame_count.store(frame_timer.frame_count.raw() + 1);
     out_port(pic_command, end_of_interrupt);
 }
 
@@ -82,12 +71,13 @@ void install_frame_timer()
 {
     calibrate_frame_timer();
     set_irq_handler(0, frame_timer_irq);
-    saved_timer_vector = hook_real_mode_irq(0, frame_timer_irq);
+    frame_timer.saved_timer_vector = hook_real_mode_irq(0, frame_timer_irq);
+    at_shut_down(remove_frame_timer);
 }
 
 void remove_frame_timer()
 {
-    restore_real_mode_irq(0, saved_timer_vector);
+    restore_real_mode_irq(0, frame_timer.saved_timer_vector);
     set_irq_handler(0, end_of_interrupt_only);
     out_port(pit_control, 0x36);  // channel 0, low then high byte, mode 3
     write_count(0);               // 65536: the standard 18.2 Hz
@@ -95,8 +85,8 @@ void remove_frame_timer()
 
 void wait_frame()
 {
-    const std::uint8_t seen = static_cast<std::uint8_t>(frame_count.read());
-    while (static_cast<std::uint8_t>(frame_count.read()) == seen) {}
+    const std::uint8_t seen = static_cast<std::uint8_t>(frame_timer.frame_count.read());
+    while (static_cast<std::uint8_t>(frame_timer.frame_count.read()) == seen) {}
 }
 
 void install_keyboard_handler() { set_irq_handler(1, keyboard_irq); }
@@ -106,5 +96,5 @@ void keyboard_irq()
     out_port(pic_command, end_of_interrupt);
     enable_interrupts();
     const std::uint8_t code = in_port(keyboard_data) & 0x7F;
-    if (code == esc_scan_code) escape_pressed.store(1);
+    if (code == esc_scan_code) keyboard.escape_pressed.store(1);
 }

@@ -5,14 +5,24 @@
 
 #include "show/platform.h"
 
-extern InterruptShared<std::uint32_t> frame_ticks;  // +1 per frame; taken by exchange with 0
-extern InterruptShared<std::uint32_t> frame_count;  // +1 per frame; parts store 0 at their start
-extern InterruptShared<std::uint8_t> escape_pressed;  // 1 once Esc was pressed or released
-extern std::uint16_t timer_period;                  // PIT ticks loaded once per frame
+// The frame timer: the counters its interrupt advances, the period it loads and the
+// system's vector it took the line from.
+struct FrameTimerState {
+    InterruptShared<std::uint32_t> frame_ticks{0};  // +1 per frame; taken by exchange with 0
+    InterruptShared<std::uint32_t> frame_count{0};  // +1 per frame; parts store 0 at their start
+    std::uint16_t timer_period = 0;                 // PIT ticks loaded once per frame
+    RealModeVector saved_timer_vector{};
+};
+extern FrameTimerState frame_timer;
+
+// The keyboard handler's one flag.
+struct KeyboardState {
+    InterruptShared<std::uint8_t> escape_pressed{0};  // 1 once Esc was pressed or released
+};
+extern KeyboardState keyboard;
+
 constexpr std::uint16_t retrace_margin = 192;
 
-// Back to the program's start: counters and Esc flag clear, no period, no saved vector.
-void reset_frame_timer_state();
 void calibrate_frame_timer();
 void frame_timer_irq();
 void install_frame_timer();

@@ -3,23 +3,12 @@
 #include <array>
 #include <cstring>
 
+#include "core/memory.h"
 #include "core/palette.h"
 #include "data/assets.h"
 #include "show/platform.h"
-#include "show/show_main.h"
 
-std::uint8_t* texture_a = nullptr;
-std::uint8_t* texture_b = nullptr;
-const std::uint8_t* palette_a = stored_picture(asset_texture_source_a).palette;
-const std::uint8_t* palette_b = stored_picture(asset_texture_source_b).palette;
-
-void reset_texture_state()
-{
-    texture_a = nullptr;
-    texture_b = nullptr;
-    palette_a = stored_picture(asset_texture_source_a).palette;
-    palette_b = stored_picture(asset_texture_source_b).palette;
-}
+TextureState textures;
 
 namespace {
 
@@ -77,6 +66,6 @@ void generate_texture(const std::uint8_t* palette, const std::uint8_t* source, i
 
 void precalc_textures()
 {
-    texture_a = enlarge(palette_a, stored_picture(asset_texture_source_a).pixels);
-    texture_b = enlarge(palette_b, stored_picture(asset_texture_source_b).pixels);
+    textures.texture_a = enlarge(textures.palette_a, stored_picture(asset_texture_source_a).pixels);
+    textures.texture_b = enlarge(textures.palette_b, stored_picture(asset_texture_source_b).pixels);
 }

@@ -1,22 +1,20 @@
-// The end scene's preparation and its frame loop.
+// The end part's preparation and its frame loop.
 #include <cstring>
 
 #include "core/frame_timer.h"
+#include "core/memory.h"
 #include "core/palette.h"
 #include "data/assets.h"
 #include "effects/effects.h"
-#include "effects/end_scene.h"
-#include "effects/flat_scene.h"
+#include "effects/end.h"
+#include "effects/logo_parts.h"
 #include "render3d/renderer.h"
 #include "screens/screens.h"
 #include "show/platform.h"
-#include "show/show_main.h"
 
-namespace end_scene {
+namespace end_part {
 
-std::uint8_t* band_background = nullptr;
-
-void reset_end_scene_state() { band_background = nullptr; }
+EndPartState end_part_state;
 
 namespace {
 constexpr std::uint32_t screen_bytes = 64000;
@@ -40,27 +38,27 @@ void show_and_clear(std::uint8_t* frame, const std::uint8_t* bands)
     }
 }
 
-}  // namespace end_scene
+}  // namespace end_part
 
 void run_end_part()
 {
-    using namespace end_scene;
-    // The logo's face list was decoded by the picture scene; it is used as left there.
-    begin_flat_scene(script_f.data());
-    compute_normals(flat_variant, mesh_ef);
+    using namespace end_part;
+    // The logo's face list was decoded by the picture part; it is used as left there.
+    begin_logo_part(script_f.data());
+    compute_normals(flat_variant, builtin_meshes.mesh_ef);
     prepare_flat_renderer();
-    frame_ticks.store(0);
-    frame_count.store(0);
+    frame_timer.frame_ticks.store(0);
+    frame_timer.frame_count.store(0);
     set_palette(0, 256, asset_end_palette.data());
-    band_background = high_alloc_or_exit(band_block_size);
-    build_band_background(background_picture, band_background);
+    end_part_state.band_background = high_alloc_or_exit(band_block_size);
+    build_band_background(background_picture, end_part_state.band_background);
 
     for (;;) {
         wait_frame();
-        show_and_clear(target_frame_buffer, band_background);
+        show_and_clear(fill_target.target_frame_buffer, end_part_state.band_background);
         render_flat_frame();
         if (flat_variant.motion.state == motion_ended) break;
-        if (escape_pressed.read()) break;
+        if (keyboard.escape_pressed.read()) break;
     }
     // The last picture stays until the show returns to text mode.
 }

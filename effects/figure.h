@@ -10,11 +10,13 @@ constexpr std::uint32_t fade_start_frame = 1150;
 constexpr std::uint16_t cue_position = 8;  // the music cue: order position 8, then row 35
 constexpr std::uint16_t cue_row = 35;
 
-// 255: full brightness (the DAC is left alone); 0..254 scale the palette by level / 256;
-// negative ends the part.
-extern std::int32_t fade_level;
-// Back to the program's start: full brightness.
-void reset_figure_state();
+// The fade; at the program's start, full brightness.
+struct FigureState {
+    // 255: full brightness (the DAC is left alone); 0..254 scale the palette by level / 256;
+    // negative ends the part.
+    std::int32_t fade_level = 255;
+};
+extern FigureState figure_state;
 
 // Once per elapsed frame, after the motion step: the fade runs from frame 1150 on.
 void figure_step();

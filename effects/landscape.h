@@ -32,15 +32,18 @@ void advance_drift();
 // Column step of window row r, in screen columns with a 16-bit fraction.
 std::int32_t column_step(int r);
 
-extern std::uint8_t* projection_table;
-extern std::uint8_t* height_map;
-extern std::uint8_t* view_window;
-extern std::array<std::uint8_t, 320> ybuffer;
-extern std::uint32_t window_phase_row;
-extern std::uint32_t window_phase_col;
-extern std::int32_t window_row;
-extern std::int32_t window_col;
-// Back to the program's start: no tables, the window at the start of its path.
-void reset_landscape_state();
+// The part's tables and the window's drift; at the program's start, no tables and the
+// window at the start of its path.
+struct LandscapeState {
+    std::uint8_t* projection_table = nullptr;
+    std::uint8_t* height_map = nullptr;
+    std::uint8_t* view_window = nullptr;
+    std::array<std::uint8_t, 320> ybuffer{};
+    std::uint32_t window_phase_row = 0;
+    std::uint32_t window_phase_col = 0;
+    std::int32_t window_row = 0;
+    std::int32_t window_col = 0;
+};
+extern LandscapeState landscape_state;
 
 }  // namespace landscape

@@ -7,26 +7,7 @@
 
 namespace landscape {
 
-std::uint8_t* projection_table = nullptr;
-std::uint8_t* height_map = nullptr;
-std::uint8_t* view_window = nullptr;
-std::array<std::uint8_t, 320> ybuffer{};
-std::uint32_t window_phase_row = 0;
-std::uint32_t window_phase_col = 0;
-std::int32_t window_row = 0;
-std::int32_t window_col = 0;
-
-void reset_landscape_state()
-{
-    projection_table = nullptr;
-    height_map = nullptr;
-    view_window = nullptr;
-    ybuffer = {};
-    window_phase_row = 0;
-    window_phase_col = 0;
-    window_row = 0;
-    window_col = 0;
-}
+LandscapeState landscape_state;
 
 namespace {
 
@@ -47,7 +28,7 @@ void copy_view_window(std::uint8_t* window, const std::uint8_t* map, int row, in
 
 void render_landscape(std::uint8_t* frame, const std::uint8_t* window, const std::uint8_t* table)
 {
-    ybuffer.fill(horizon_start);
+    landscape_state.ybuffer.fill(horizon_start);
     for (int r = 0; r < window_size; ++r) {
         const std::int32_t step = column_step(r);
         std::int32_t x = 160 * 65536 - 64 * step;  // the row's middle on column 160
@@ -57,8 +38,8 @@ void render_landscape(std::uint8_t* frame, const std::uint8_t* window, const std
             const std::int32_t column = x >> 16;
             if (column < 0 || column >= screen_width) continue;
             const std::uint8_t y = projection[cells[k * cell_bytes]];
-            if (y < ybuffer[column]) {
-                ybuffer[column] = y;
+            if (y < landscape_state.ybuffer[column]) {
+                landscape_state.ybuffer[column] = y;
                 frame[y * screen_width + column] = cells[k * cell_bytes + 1];
             }
         }
@@ -67,10 +48,10 @@ void render_landscape(std::uint8_t* frame, const std::uint8_t* window, const std
 
 void advance_drift()
 {
-    window_phase_row += 15;
-    window_phase_col += 18;
-    window_row = 64 + mul_sin(64, window_phase_row);
-    window_col = 64 + mul_sin(64, window_phase_col);
+    landscape_state.window_phase_row += 15;
+    landscape_state.window_phase_col += 18;
+    landscape_state.window_row = 64 + mul_sin(64, landscape_state.window_phase_row);
+    landscape_state.window_col = 64 + mul_sin(64, landscape_state.window_phase_col);
 }
 
 }  // namespace landscape

@@ -1,4 +1,4 @@
-// The picture scene: the file "chin" full screen, seen through a spinning logo that
+// The picture part: the file "chin" full screen, seen through a spinning logo that
 // recolours whatever lies behind it.
 #pragma once
 
@@ -12,9 +12,11 @@ constexpr std::uint32_t palette_offset = 10;
 constexpr std::uint32_t pixel_offset = 778;
 constexpr int blend_levels = 32;  // face colours 0..31 are the rows of the table
 
-extern std::uint8_t* picture_buffer;
-// Back to the program's start: the picture not read.
-void reset_picture_state();
+// "chin" as read; at the program's start, not read.
+struct PictureState {
+    std::uint8_t* picture_buffer = nullptr;
+};
+extern PictureState picture_state;
 
 // True when "chin" opens and holds at least the picture's 64778 bytes. Reads through the
 // file layer's transfer buffer, so it takes no memory of its own.

@@ -1,21 +1,19 @@
-// The picture scene's file, its recolouring table and its frame loop.
+// The picture part's file, its recolouring table and its frame loop.
 #include <algorithm>
 #include <cstring>
 
 #include "core/frame_timer.h"
+#include "core/memory.h"
 #include "core/palette.h"
 #include "effects/effects.h"
-#include "effects/flat_scene.h"
+#include "effects/logo_parts.h"
 #include "effects/picture.h"
 #include "render3d/renderer.h"
 #include "show/platform.h"
-#include "show/show_main.h"
 
 namespace picture {
 
-std::uint8_t* picture_buffer = nullptr;
-
-void reset_picture_state() { picture_buffer = nullptr; }
+PictureState picture_state;
 
 namespace {
 constexpr std::uint32_t screen_bytes = 64000;
@@ -52,7 +50,7 @@ void read_picture_file(std::uint8_t* destination)
 
 void build_span_blend_table(const std::uint8_t* palette)
 {
-    span_blend_table = align_to_64k(high_alloc_or_exit(131072));
+    fill_target.span_blend_table = align_to_64k(high_alloc_or_exit(131072));
     clear_colour_cache();
     std::uint8_t* const saved_top = get_high_pool_top();
     for (int level = 0; level < blend_levels; ++level)
@@ -64,7 +62,7 @@ void build_span_blend_table(const std::uint8_t* palette)
                 static_cast<std::uint8_t>(std::max(0, 63 - green - level)),
                 static_cast<std::uint8_t>(std::min(63, blue + level)),
             };
-            span_blend_table[level * 256 + p] = nearest_colour(wanted, palette, 256);
+            fill_target.span_blend_table[level * 256 + p] = nearest_colour(wanted, palette, 256);
         }
     set_high_pool_top(saved_top);
 }
@@ -74,29 +72,29 @@ void build_span_blend_table(const std::uint8_t* palette)
 void run_picture_part()
 {
     using namespace picture;
-    picture_buffer = high_alloc_or_exit(picture_file_size);
-    read_picture_file(picture_buffer);
+    picture_state.picture_buffer = high_alloc_or_exit(picture_file_size);
+    read_picture_file(picture_state.picture_buffer);
 
-    begin_flat_scene(script_e.data());
-    decode_face_indices(mesh_ef);  // once in the program's life; the end scene relies on it
-    compute_normals(flat_variant, mesh_ef);
+    begin_logo_part(script_e.data());
+    decode_face_indices(builtin_meshes.mesh_ef);  // once in the program's life; the end part relies on it
+    compute_normals(flat_variant, builtin_meshes.mesh_ef);
     prepare_flat_renderer();
-    frame_ticks.store(0);
-    frame_count.store(0);
-    const std::uint8_t* const palette = picture_buffer + palette_offset;
+    frame_timer.frame_ticks.store(0);
+    frame_timer.frame_count.store(0);
+    const std::uint8_t* const palette = picture_state.picture_buffer + palette_offset;
     set_palette(0, 256, palette);
     build_span_blend_table(palette);
-    span_mode = SpanMode::blend;
+    fill_target.span_mode = SpanMode::blend;
 
     for (;;) {
         wait_frame();
-        std::memset(target_frame_buffer, 0, 320);  // the filler never draws row 0
-        std::memcpy(video_memory, target_frame_buffer, screen_bytes);
-        std::memcpy(target_frame_buffer, picture_buffer + pixel_offset, screen_bytes);
+        std::memset(fill_target.target_frame_buffer, 0, 320);  // the filler never draws row 0
+        std::memcpy(video_memory, fill_target.target_frame_buffer, screen_bytes);
+        std::memcpy(fill_target.target_frame_buffer, picture_state.picture_buffer + pixel_offset, screen_bytes);
         render_flat_frame();
         if (flat_variant.motion.state == motion_ended) break;
-        if (escape_pressed.read()) break;
+        if (keyboard.escape_pressed.read()) break;
     }
-    span_mode = SpanMode::solid;
+    fill_target.span_mode = SpanMode::solid;
     std::memset(video_memory, 0, screen_bytes);
 }

@@ -50,23 +50,25 @@ void draw_prism(std::uint8_t* frame);
 void draw_floor(std::uint8_t* frame);
 // Consumes the frames elapsed since the last call.
 void advance_prism_part();
-// Puts every piece of the part's state back to its value at the program's start, which is
-// where the part starts from.
-void reset_prism_state();
 
 constexpr std::uint32_t frame_buffer_size = 64320;  // 201 rows; the last is never drawn
 constexpr std::uint32_t end_start_frame = 750;
 constexpr std::uint32_t end_counter_limit = 256;
 
-extern std::array<ScreenPoint, vertex_count> screen_points;
-extern std::array<FaceEdge, face_edge_rows> face_edges;
-extern std::uint16_t prism_angle;        // alpha, 512 steps a turn
-extern std::uint16_t prism_beta;         // 0 throughout
-extern std::uint16_t prism_gamma;        // 0 throughout
-extern std::int16_t prism_depth_offset;
-extern std::uint8_t floor_scroll;
-extern std::uint16_t floor_angle;        // 4096 steps a turn; 0 throughout
-extern std::uint32_t end_counter;
-extern bool part_done;
+// The part's state. Its start values are those at the program's start, and the part
+// starts from them.
+struct PrismState {
+    std::array<ScreenPoint, vertex_count> screen_points{};
+    std::array<FaceEdge, face_edge_rows> face_edges{};
+    std::uint16_t prism_angle = 0;  // alpha, 512 steps a turn
+    std::uint16_t prism_beta = 0;   // 0 throughout
+    std::uint16_t prism_gamma = 0;  // 0 throughout
+    std::int16_t prism_depth_offset = 0;
+    std::uint8_t floor_scroll = 0;
+    std::uint16_t floor_angle = 0;  // 4096 steps a turn; 0 throughout
+    std::uint32_t end_counter = 0;
+    bool part_done = false;
+};
+extern PrismState prism_state;
 
 }  // namespace prism

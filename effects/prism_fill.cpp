@@ -32,7 +32,7 @@ void trace_edge(int x0, int y0, int x1, int y1, int side)
     int error = 0;
     const int rows = std::min(h, face_edge_rows);
     for (int n = 0; n < rows; ++n) {
-        face_edges[n][side] = static_cast<std::int16_t>(x0 + x);
+        prism_state.face_edges[n][side] = static_cast<std::int16_t>(x0 + x);
         x += whole;
         error -= part;
         if (error < 0) {
@@ -55,9 +55,9 @@ void fill_prism_face(std::uint8_t* frame, ScreenPoint p0, ScreenPoint p1, Screen
     if (h <= 0) return;
     for (int n = 0; n < h; ++n) {
         const std::uint32_t v = static_cast<std::uint16_t>(static_cast<std::uint32_t>(n) * v_step);
-        const std::uint8_t* texture_row = texture_a + (v >> 8) * 256;
-        const int left = face_edges[n][edge_left];
-        const auto width = static_cast<std::int16_t>(face_edges[n][edge_right] - left);
+        const std::uint8_t* texture_row = textures.texture_a + (v >> 8) * 256;
+        const int left = prism_state.face_edges[n][edge_left];
+        const auto width = static_cast<std::int16_t>(prism_state.face_edges[n][edge_right] - left);
         if (width <= 0) continue;
         // A span of one pixel gets a step of 65536 mod 65536 = 0: texel column 0.
         const std::uint32_t u_step = static_cast<std::uint16_t>(65536 / width);
@@ -71,11 +71,11 @@ void draw_prism(std::uint8_t* frame)
 {
     transform_prism();
     for (const Face& face : model_faces) {
-        const ScreenPoint p0 = screen_points[face[0]];
-        const ScreenPoint p2 = screen_points[face[2]];
+        const ScreenPoint p0 = prism_state.screen_points[face[0]];
+        const ScreenPoint p2 = prism_state.screen_points[face[2]];
         // Faces turned away from the viewer run upward on the screen.
         if (p2.sy > p0.sy)
-            fill_prism_face(frame, p0, screen_points[face[1]], p2, screen_points[face[3]]);
+            fill_prism_face(frame, p0, prism_state.screen_points[face[1]], p2, prism_state.screen_points[face[3]]);
     }
 }
 

@@ -27,9 +27,9 @@ constexpr std::uint32_t low16(std::int64_t value) { return static_cast<std::uint
 
 void draw_floor(std::uint8_t* frame)
 {
-    const std::uint32_t angle = floor_angle & 4095u;
-    const auto fc = static_cast<std::int32_t>((1000 * static_cast<std::int64_t>(sine_table[angle + 1024])) >> 16);
-    const auto fs = static_cast<std::int32_t>((1000 * static_cast<std::int64_t>(sine_table[angle])) >> 16);
+    const std::uint32_t angle = prism_state.floor_angle & 4095u;
+    const auto fc = static_cast<std::int32_t>((1000 * static_cast<std::int64_t>(fixed_math.sine_table[angle + 1024])) >> 16);
+    const auto fs = static_cast<std::int32_t>((1000 * static_cast<std::int64_t>(fixed_math.sine_table[angle])) >> 16);
     std::int32_t depth = near_depth * 65536;
     for (int i = 0; i < floor_rows; ++i) {
         const auto d = static_cast<std::int16_t>(depth >> 16);
@@ -40,13 +40,13 @@ void draw_floor(std::uint8_t* frame)
         const std::int64_t v = -80 * dv - (i - 50) * du;
         std::uint32_t w = (low16(u) << 16) | low16(v);
         // The scroll moves v's whole part alone, without a borrow into u.
-        const std::uint32_t v_whole = ((w >> 8) - floor_scroll) & 0xFF;
+        const std::uint32_t v_whole = ((w >> 8) - prism_state.floor_scroll) & 0xFF;
         w = (w & 0xFFFF00FFu) | (v_whole << 8);
         w -= 0x80008000u;  // both coordinates back by 128 texels
         const std::uint32_t step = (low16(du) << 16) | low16(dv);
         std::uint8_t* out = frame + (first_row + i) * screen_width;
         for (int j = 0; j < texels_per_row; ++j) {
-            const std::uint8_t texel = texture_a[((w >> 8) & 0xFF) * 256 + (w >> 24)];
+            const std::uint8_t texel = textures.texture_a[((w >> 8) & 0xFF) * 256 + (w >> 24)];
             const auto pair = static_cast<std::uint16_t>(texel * 0x0101u);
             std::memcpy(out + 2 * j, &pair, sizeof pair);
             w += step;

@@ -23,8 +23,8 @@ std::int32_t row_times_vertex(const std::array<std::int32_t, 3>& row, const Mode
 
 }  // namespace
 
-std::int32_t cos9(std::uint16_t angle) { return sine_table[table_angle(angle) + 1024] >> 7; }
-std::int32_t sin9(std::uint16_t angle) { return sine_table[table_angle(angle)] >> 7; }
+std::int32_t cos9(std::uint16_t angle) { return fixed_math.sine_table[table_angle(angle) + 1024] >> 7; }
+std::int32_t sin9(std::uint16_t angle) { return fixed_math.sine_table[table_angle(angle)] >> 7; }
 
 Matrix rotation_matrix(std::uint16_t alpha, std::uint16_t beta, std::uint16_t gamma)
 {
@@ -58,9 +58,9 @@ ScreenPoint project_vertex(const ModelVertex& v, const Matrix& m, std::int16_t d
 
 void transform_prism()
 {
-    const Matrix m = rotation_matrix(prism_angle, prism_beta, prism_gamma);
+    const Matrix m = rotation_matrix(prism_state.prism_angle, prism_state.prism_beta, prism_state.prism_gamma);
     for (int i = 0; i < vertex_count; ++i)
-        screen_points[i] = project_vertex(model_vertices[i], m, prism_depth_offset);
+        prism_state.screen_points[i] = project_vertex(model_vertices[i], m, prism_state.prism_depth_offset);
 }
 
 }  // namespace prism

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/exits.h"
 #include "music/card_ports.h"
 #include "music/module.h"
 #include "music/music.h"
@@ -181,6 +182,7 @@ void start_music()
     set_irq_masked(card_settings.music_line, false);
 
     set_tick_rate(50);
+    at_shut_down(stop_music);
 }
 
 void stop_music()

@@ -5,12 +5,12 @@
 // zero, so a truncated or corrupted module still loads into a defined state.
 #include <algorithm>
 
+#include "core/memory.h"
 #include "music/card.h"
 #include "music/card_ports.h"
 #include "music/module.h"
 #include "music/music.h"
 #include "show/platform.h"
-#include "show/show_main.h"
 
 Song song;
 const std::array<std::uint8_t, 4> pan_table = {6, 8, 8, 6};

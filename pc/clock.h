@@ -25,7 +25,7 @@ constexpr Time lines_per_frame = 449;
 constexpr Time ticks_per_line = dots_per_line * ticks_per_dot;
 constexpr Time ticks_per_frame = lines_per_frame * ticks_per_line;
 
-// What one ISA bus cycle costs in virtual time: about a microsecond.
+// What one ISA bus cycle costs the emulated clock: about a microsecond.
 constexpr Time port_access_cost = master_hz / 1'000'000;
 
 constexpr Time never = INT64_MAX;

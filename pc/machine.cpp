@@ -18,13 +18,6 @@ constexpr std::int64_t real_time_spin_ns = 50'000;
 // Real time: how far the emulated clock may lag the wall clock before it jumps ahead.
 constexpr Time max_real_time_debt = master_hz / 4;
 
-std::int64_t steady_ns()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 // The card, when one is fitted and `port` is one of its own.
 Gf1* gf1_at(std::uint16_t port)
 {
@@ -76,6 +69,9 @@ void deliver_interrupts()
         const int line = m.pic.acknowledge();
         if (line < 0) return;
         something_happened();
+        // The handler starts now: its accesses cost bus time from here on, even when the
+        // wall clock has carried the emulated clock past the bus clock.
+        m.bus_time = std::max(m.bus_time, m.now);
         m.interrupt_flag = false;  // an interrupt gate clears IF; IRET restores it
         ++m.interrupt_depth;
         if (m.dispatch_interrupt) m.dispatch_interrupt(line);
@@ -98,25 +94,41 @@ void note_port_poll(std::uint16_t port)
 
 void bring_to_present()
 {
-    Machine& m = the_machine;
-    if (m.mode == TimeMode::virtual_time) m.now += port_access_cost;
+    spend(port_access_cost);
     safe_point();
 }
 
 }  // namespace
 
+std::int64_t steady_clock_ns()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void sleep_until_ns(std::int64_t deadline)
+{
+    // Sleep to just short of the deadline, then spin onto it.
+    if (deadline - steady_clock_ns() > real_time_spin_ns)
+        std::this_thread::sleep_until(
+            std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadline - real_time_spin_ns)));
+    while (steady_clock_ns() < deadline) {}
+}
+
 Machine& machine() { return the_machine; }
 
-void machine_reset(TimeMode mode)
+void machine_reset(TimeMode mode, WallClock clock)
 {
     the_machine = Machine{};
     Machine& m = the_machine;
     m.mode = mode;
+    m.wall_clock = clock;
     m.pit.reset(0);
     m.pic.master.imr = 0xB8;  // as DOS leaves them: timer, keyboard, cascade, floppy open
     m.pic.slave.imr = 0xFF;
     m.vga.set_mode(0x03);
-    m.wall_origin_ns = steady_ns();
+    m.wall_origin_ns = clock.now_ns();
 }
 
 void fit_gf1(std::uint16_t base_port) { the_machine.gf1.emplace(base_port, the_machine.now, raise_irq); }
@@ -125,7 +137,8 @@ void raise_irq(int line) { the_machine.pic.raise(line); }
 
 Time wall_now()
 {
-    const std::int64_t ns = steady_ns() - the_machine.wall_origin_ns;
+    const Machine& m = the_machine;
+    const std::int64_t ns = m.wall_clock.now_ns() - m.wall_origin_ns;
     return ticks_from(ns, 1'000'000'000);
 }
 
@@ -158,10 +171,21 @@ void advance_to(Time t)
     m.now = std::max(m.now, t);
 }
 
+void spend(Time cost)
+{
+    // The bus cycle is paid in real time too: a card's register sequence (a voice ramped
+    // down, then stopped and restarted) has the time its accesses take, however fast the
+    // host is. The host's own work between accesses runs beside that time, not on top.
+    Machine& m = the_machine;
+    if (m.mode == TimeMode::virtual_time) m.now += cost;
+    else m.bus_time += cost;
+}
+
 void safe_point()
 {
     Machine& m = the_machine;
-    advance_to(m.mode == TimeMode::virtual_time ? m.now : std::max(m.now, emulated_wall_now()));
+    advance_to(m.mode == TimeMode::virtual_time ? m.now
+                                                : std::max({m.now, m.bus_time, emulated_wall_now() - real_time_slack}));
     deliver_interrupts();
 }
 
@@ -172,20 +196,20 @@ void idle_until_next_event()
     something_happened();
     if (target == never) return;
     if (m.mode == TimeMode::real_time) {
-        // Sleep to just short of the event, then spin onto it. A sleep that overshoots
-        // costs no accuracy (the machine runs exactly to the event and the emulated clock
-        // lags a little, paid back at the next wait), only a little latency.
+        // Sleep until the event's wall time: this pays back whatever a burst of accesses
+        // ran ahead. A sleep that overshoots costs no accuracy (the machine runs exactly
+        // to the event and the emulated clock lags a little, paid back at the next wait),
+        // only a little latency.
         const auto wake_ns = static_cast<std::int64_t>(
             (static_cast<__int128>(target) * 1'000'000'000 + master_hz - 1) / master_hz);
         const std::int64_t deadline = m.wall_origin_ns + wake_ns;
-        if (deadline - steady_ns() > real_time_spin_ns)
-            std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
-                std::chrono::nanoseconds(deadline - real_time_spin_ns)));
-        while (steady_ns() < deadline) {}
-        // Waking at the event's wall time pays back whatever the emulated clock lagged.
-        m.real_time_debt = std::max<Time>(0, wall_now() - target);
+        if (m.wall_clock.now_ns() < deadline) m.wall_clock.wait_until_ns(deadline);
+        // Waking at the event's wall time also pays back whatever the emulated clock lagged;
+        // a late wake is the show's time to work in, up to the slack.
+        m.real_time_debt = std::max<Time>(0, wall_now() - target - real_time_slack);
     }
     advance_to(std::max(m.now, target));
+    m.bus_time = std::max(m.bus_time, m.now);
     deliver_interrupts();
 }
 

@@ -21,10 +21,27 @@
 
 namespace pc {
 
+// In both modes every port access costs one bus cycle and every DOS call its time.
 enum class TimeMode {
-    virtual_time,  // deterministic: each port access costs one bus cycle, waits jump ahead
-    real_time,     // the wall clock; waits sleep until the next device event
+    virtual_time,  // deterministic: only those costs move the clock, waits jump ahead
+    real_time,     // the wall clock, never behind the bus; waits sleep until the next event
 };
+
+// Real time: the wall clock the machine follows, in nanoseconds of a steady clock, and how
+// a wait passes the time until a deadline on it (returning at or after the deadline).
+// Tests give the machine a clock of their own.
+std::int64_t steady_clock_ns();
+void sleep_until_ns(std::int64_t deadline);
+struct WallClock {
+    std::int64_t (*now_ns)() = steady_clock_ns;
+    void (*wait_until_ns)(std::int64_t deadline) = sleep_until_ns;
+};
+
+// Real time: how far the show's own work between two waits may carry the wall clock ahead
+// of the emulated one before it drags the emulated clock along. Within it the emulated
+// processor does that work in no time, as in virtual time, so interrupts fall among the
+// show's accesses where they fall there; well under a frame, so nothing comes late.
+constexpr Time real_time_slack = master_hz / 250;  // 4 ms
 
 struct BusAccess {
     Time time;
@@ -57,17 +74,23 @@ struct Machine {
     void (*dispatch_interrupt)(int line) = nullptr;
     // Called at the start of every vertical retrace with its number (1, 2, ...).
     std::function<void(std::int64_t)> on_retrace;
-    // Real time: the wall clock's origin, in nanoseconds of a steady clock.
+    // Real time: the wall clock and its reading at time 0.
+    WallClock wall_clock;
     std::int64_t wall_origin_ns = 0;
-    // Real time: how far the emulated clock lags the wall clock (host work at retraces).
+    // Real time: how far the emulated clock may lag the wall clock beyond the slack (host
+    // work at retraces, a wake later than the slack).
     Time real_time_debt = 0;
+    // Real time: the bus clock, the moment the machine last caught up with anything (a wait,
+    // a delivered interrupt) plus what every port access and DOS call since has cost. The
+    // emulated clock is never behind it (see emulated_wall_now).
+    Time bus_time = 0;
 };
 
 Machine& machine();
 
-// A fresh machine at time 0, in the given time mode: PIT at 18.2 Hz, masks as DOS leaves
-// them, mode 3 on the screen, no card fitted.
-void machine_reset(TimeMode mode);
+// A fresh machine at time 0, in the given time mode (real time following `clock`): PIT at
+// 18.2 Hz, masks as DOS leaves them, mode 3 on the screen, no card fitted.
+void machine_reset(TimeMode mode, WallClock clock = {});
 
 // Fits the wavetable card at base_port, at the present moment (a reset takes it out).
 void fit_gf1(std::uint16_t base_port);
@@ -81,6 +104,9 @@ std::uint16_t port_read_word(std::uint16_t port);
 void port_write(std::uint16_t port, std::uint8_t value);
 void port_write_word(std::uint16_t port, std::uint16_t value);
 
+// What a port access or a DOS call costs the processor; the next safe point brings the
+// devices up to the time that has passed.
+void spend(Time cost);
 // Brings the devices up to the present and delivers pending interrupts.
 void safe_point();
 // A read by a waiting loop (see note_poll in show/platform.h).
@@ -96,8 +122,10 @@ void idle_until_next_event();
 // Keys: queue a scan code at a time (at or after now).
 void queue_key(Time when, std::uint8_t scan_code);
 
-// Real time: the wall clock since the machine was reset, and the emulated present
-// (the wall clock less what host work has held the machine back).
+// Real time: the wall clock since the machine was reset, and that less what host work at
+// retraces has held the machine back. The emulated clock is the later of the bus clock and
+// that present less a few milliseconds the show's own work may take; every wait sleeps
+// until its event's wall time, which pays back a burst of accesses that ran ahead.
 Time wall_now();
 Time emulated_wall_now();
 

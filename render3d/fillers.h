@@ -4,17 +4,21 @@
 
 #include <cstdint>
 
-extern std::uint8_t* target_frame_buffer;
-extern std::uint8_t* env_texture;  // 64 KB aligned, 256 bytes a row; rows/columns 0..127 read
+enum class SpanMode { solid, blend };
+
+// What the fillers draw into and read from; at the program's start, no frame, no
+// textures and solid spans.
+struct FillTarget {
+    std::uint8_t* target_frame_buffer = nullptr;
+    std::uint8_t* env_texture = nullptr;  // 64 KB aligned, 256 bytes a row; rows/columns 0..127 read
+    // How the flat filler writes a span: in its colour, or through span_blend_table.
+    SpanMode span_mode = SpanMode::solid;
+    // 64 KB aligned; entry colour * 256 + pixel is the blended pixel.
+    std::uint8_t* span_blend_table = nullptr;
+};
+extern FillTarget fill_target;
 
 // ---- Flat filler: rows 1..200 (row 200 lies in the spare bytes after the frame) ---------
-enum class SpanMode { solid, blend };
-extern SpanMode span_mode;
-// 64 KB aligned; entry colour * 256 + pixel is the blended pixel.
-extern std::uint8_t* span_blend_table;
-// Back to the program's start: solid spans, no blend table.
-void reset_flat_fill_state();
-
 void fill_flat_triangle(std::uint32_t p0, std::uint32_t p1, std::uint32_t p2, std::uint8_t colour);
 
 // ---- Texture filler: rows 0..199, texels of env_texture, wrapping every 128 -------------

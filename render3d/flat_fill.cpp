@@ -7,15 +7,6 @@
 
 #include "render3d/fillers.h"
 
-SpanMode span_mode = SpanMode::solid;
-std::uint8_t* span_blend_table = nullptr;
-
-void reset_flat_fill_state()
-{
-    span_mode = SpanMode::solid;
-    span_blend_table = nullptr;
-}
-
 namespace {
 
 constexpr std::uint32_t row_step = 320u << 16;
@@ -90,10 +81,10 @@ struct EdgeEnds {
 EdgeEnds draw_spans(std::uint32_t left, std::uint32_t right, std::uint32_t left_slope, std::uint32_t right_slope, int rows,
                     int first_row, bool clip, std::uint8_t colour)
 {
-    std::uint8_t* const frame = target_frame_buffer;
+    std::uint8_t* const frame = fill_target.target_frame_buffer;
     std::uint16_t o = static_cast<std::uint16_t>(320 * first_row);
-    const bool blend = span_mode == SpanMode::blend;
-    const std::uint8_t* const row_table = blend ? span_blend_table + colour * 256u : nullptr;
+    const bool blend = fill_target.span_mode == SpanMode::blend;
+    const std::uint8_t* const row_table = blend ? fill_target.span_blend_table + colour * 256u : nullptr;
     const std::uint32_t left_step = left_slope + row_step, right_step = right_slope + row_step;
     for (int n = 0; n < rows; ++n) {
         std::uint32_t l = left >> 16, r = right >> 16;
@@ -122,7 +113,7 @@ void fill_flat_triangle(std::uint32_t pa, std::uint32_t pb, std::uint32_t pc, st
 {
     const int outside = (pa > screen_right) + (pb > screen_right) + (pc > screen_right);
     if (outside == 3) return;
-    const bool clip = outside != 0 || span_mode == SpanMode::blend;
+    const bool clip = outside != 0 || fill_target.span_mode == SpanMode::blend;
 
     if (!(y_of(pa) < y_of(pb))) std::swap(pa, pb);
     if (!(y_of(pb) < y_of(pc))) std::swap(pb, pc);

@@ -2,8 +2,6 @@
 #include "render3d/renderer.h"
 
 namespace {
-void no_scene_step() {}
-
 void begin_frame(RendererVariant& v, MeshObject& object)
 {
     v.motion.current = object.position;
@@ -11,10 +9,6 @@ void begin_frame(RendererVariant& v, MeshObject& object)
     build_rotation_matrix(v, object);
 }
 }  // namespace
-
-void (*scene_step_hook)() = no_scene_step;
-
-void reset_scene_step_hook() { scene_step_hook = no_scene_step; }
 
 void render_textured_frame()
 {
@@ -33,9 +27,9 @@ void render_textured_frame()
     draw_textured_faces(v);
 
     // Motion runs after the drawing, one round per display frame that has passed.
-    for (std::uint32_t ticks = frame_ticks.exchange(0); ticks != 0; --ticks) {
+    for (std::uint32_t ticks = frame_timer.frame_ticks.exchange(0); ticks != 0; --ticks) {
         for (std::uint32_t slot = 0; slot < count; ++slot) step_motion(v.motion, *v.object_table[slot]);
-        scene_step_hook();
+        if (motion_hooks.scene_step_hook) motion_hooks.scene_step_hook();
     }
 }
 
@@ -53,5 +47,5 @@ void render_flat_frame()
         sort_faces(v);
         draw_flat_faces(v);
     }
-    for (std::uint32_t ticks = frame_ticks.exchange(0); ticks != 0; --ticks) step_motion(v.motion, object);
+    for (std::uint32_t ticks = frame_timer.frame_ticks.exchange(0); ticks != 0; --ticks) step_motion(v.motion, object);
 }

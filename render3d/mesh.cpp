@@ -1,9 +1,7 @@
 #include "render3d/mesh.h"
 
-#include <vector>
-
 #include "data/assets.h"
-#include "render3d/motion.h"
+#include "render3d/motion_scripts.h"
 
 namespace {
 
@@ -18,13 +16,6 @@ std::uint16_t read_u16(std::span<const std::uint8_t> bytes, std::size_t at)
     return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
-// The built-in lists, copied out of the embedded files into writable, aligned storage:
-// the face list is decoded in place.
-struct MeshStorage {
-    std::vector<Vector16> vertices;
-    std::vector<std::uint16_t> faces;
-};
-
 MeshStorage load_mesh(std::span<const std::uint8_t> file)
 {
     const StoredMesh m = stored_mesh(file);
@@ -38,9 +29,6 @@ MeshStorage load_mesh(std::span<const std::uint8_t> file)
     for (std::size_t i = 0; i < s.faces.size(); ++i) s.faces[i] = read_u16(m.face_bytes, 2 * i);
     return s;
 }
-
-MeshStorage mesh_d_storage;
-MeshStorage mesh_ef_storage;
 
 MeshObject builtin_object(MeshStorage& s, const std::uint8_t* script, Vector16 position)
 {
@@ -73,15 +61,15 @@ StoredMesh stored_mesh(std::span<const std::uint8_t> file)
     return m;
 }
 
-MeshObject mesh_d{};
-MeshObject mesh_ef{};
+BuiltinMeshes builtin_meshes;
 
 void reset_mesh_state()
 {
-    mesh_d_storage = load_mesh(asset_mesh_d);
-    mesh_ef_storage = load_mesh(asset_mesh_ef);
-    mesh_d = builtin_object(mesh_d_storage, script_d.data(), {0, 0, 250});
-    mesh_ef = builtin_object(mesh_ef_storage, script_f.data(), {0, 0, 650});
+    BuiltinMeshes& m = builtin_meshes;
+    m.mesh_d_storage = load_mesh(asset_mesh_d);
+    m.mesh_ef_storage = load_mesh(asset_mesh_ef);
+    m.mesh_d = builtin_object(m.mesh_d_storage, script_d.data(), {0, 0, 250});
+    m.mesh_ef = builtin_object(m.mesh_ef_storage, script_f.data(), {0, 0, 650});
 }
 
 namespace {

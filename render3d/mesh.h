@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 // A vertex, a normal or a position: three signed words.
 struct Vector16 {
@@ -27,7 +28,7 @@ struct MeshObject {
     std::uint16_t* face_list;  // three indices per face; delta-coded until decoded
     std::uint32_t vertex_count;
     std::uint32_t face_count;
-    const std::uint8_t* own_script;  // for reference only; scenes pick the script
+    const std::uint8_t* own_script;  // for reference only; parts pick the script
     // Work arrays in pool memory (unaligned; see pool_access.h).
     std::uint8_t* face_normals;        // Vector16 per face
     std::uint8_t* vertex_normals;      // Vector16 per vertex
@@ -38,9 +39,23 @@ struct MeshObject {
     std::array<std::uint8_t, 3> axis_order;  // 0 = x, 1 = y, 2 = z
 };
 
-extern MeshObject mesh_d;   // the figure, textured
-extern MeshObject mesh_ef;  // the word, flat
-// Both objects fresh from their stored files: face lists delta-coded, no buffers.
+// A built-in object's lists, copied out of its stored file into writable, aligned
+// storage: the face list is decoded in place.
+struct MeshStorage {
+    std::vector<Vector16> vertices;
+    std::vector<std::uint16_t> faces;
+};
+
+// The two built-in objects and the lists they point into.
+struct BuiltinMeshes {
+    MeshStorage mesh_d_storage;
+    MeshStorage mesh_ef_storage;
+    MeshObject mesh_d{};   // the figure, textured
+    MeshObject mesh_ef{};  // the word, flat
+};
+extern BuiltinMeshes builtin_meshes;
+// Both objects fresh from their stored files, as the program starts with them: face lists
+// delta-coded, no buffers.
 void reset_mesh_state();
 
 // Turns the delta-coded index words into plain indices, in place. Run once per object.

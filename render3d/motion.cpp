@@ -1,10 +1,9 @@
 #include "render3d/motion.h"
 
 #include "core/fixed_math.h"
+#include "render3d/motion_scripts.h"
 
-std::array<MotionCallback, 8> motion_callbacks{};
-
-void reset_motion_callbacks() { motion_callbacks = {}; }
+MotionHooks motion_hooks;
 
 namespace {
 
@@ -44,7 +43,7 @@ void step_eased(MotionState& m)
     // 2048 at its first step; the phase is held to 2047 there.
     std::uint32_t phase = (32768u / m.move_length) * m.steps_left / 16;
     if (phase > 2047) phase = 2047;
-    const std::int32_t weight = (sine_table[(phase - 1024) & 4095] >> 7) + 512;
+    const std::int32_t weight = (fixed_math.sine_table[(phase - 1024) & 4095] >> 7) + 512;
     m.current = {eased_axis(m.start.x, m.target.x, weight), eased_axis(m.start.y, m.target.y, weight),
                  eased_axis(m.start.z, m.target.z, weight)};
     --m.steps_left;
@@ -83,7 +82,8 @@ bool read_command(MotionState& m, bool first)
     case op_call: {
         const std::uint32_t index = read_word(p + 2) | (static_cast<std::uint32_t>(read_word(p + 4)) << 16);
         m.script_pointer += 6;
-        if (index < motion_callbacks.size() && motion_callbacks[index]) motion_callbacks[index]();
+        const auto& callbacks = motion_hooks.motion_callbacks;
+        if (index < callbacks.size() && callbacks[index]) callbacks[index]();
         return false;
     }
     case op_end:

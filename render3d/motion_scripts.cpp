@@ -1,7 +1,7 @@
 // The three built-in motion scripts, assembled at compile time.
 #include <initializer_list>
 
-#include "render3d/motion.h"
+#include "render3d/motion_scripts.h"
 
 namespace {
 

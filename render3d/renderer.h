@@ -1,15 +1,16 @@
-// The 3D renderer as start-up and the scenes use it: two variants with separate state,
+// The 3D renderer as start-up and the parts use it: two variants with separate state,
 // the textured one (environment-mapped figure) and the flat one (one-colour faces).
 #pragma once
 
 #include "render3d/fillers.h"
 #include "render3d/mesh.h"
 #include "render3d/motion.h"
+#include "render3d/motion_scripts.h"
 #include "render3d/variant.h"
 
 // Start-up: the textured variant's perspective table and env_texture (from texture_b).
 void prepare_textured_renderer();
-// A flat scene's last preparation step: a fresh cleared frame with spare bytes around it
+// A flat part's last preparation step: a fresh cleared frame with spare bytes around it
 // (target_frame_buffer) and the flat variant's perspective table.
 void prepare_flat_renderer();
 
@@ -17,9 +18,3 @@ void prepare_flat_renderer();
 // motion once per display frame elapsed (taken from frame_ticks).
 void render_textured_frame();
 void render_flat_frame();
-
-// Run by render_textured_frame after each round of motion steps; the figure scene sets
-// it, and it does nothing otherwise.
-extern void (*scene_step_hook)();
-// Back to the program's start: the hook does nothing.
-void reset_scene_step_hook();

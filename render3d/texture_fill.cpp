@@ -60,8 +60,8 @@ struct Walker {
     // and read back around every pixel.
     void draw_rows(std::int32_t first, std::int32_t end)
     {
-        const std::uint8_t* const texture = env_texture;
-        std::uint8_t* row = target_frame_buffer + 320 * first;
+        const std::uint8_t* const texture = fill_target.env_texture;
+        std::uint8_t* row = fill_target.target_frame_buffer + 320 * first;
         auto l = static_cast<std::uint32_t>(left), r = static_cast<std::uint32_t>(right);
         auto tu = static_cast<std::uint32_t>(u), tv = static_cast<std::uint32_t>(v);
         const auto su = static_cast<std::uint32_t>(du_dx), sv = static_cast<std::uint32_t>(dv_dx);

@@ -5,7 +5,7 @@
 SinCos angle_sin_cos(std::uint32_t angle)
 {
     const std::uint32_t a = angle & 4095;
-    return {sine_table[a] >> 7, sine_table[a + 1024] >> 7};
+    return {fixed_math.sine_table[a] >> 7, fixed_math.sine_table[a + 1024] >> 7};
 }
 
 Matrix3 matrix_product(const Matrix3& b, const Matrix3& a)
@@ -55,7 +55,7 @@ void transform_vertices(const RendererVariant& v, MeshObject& object)
         const std::int32_t x = ((m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z) + tx * 512) >> 9;
         const std::int32_t y = ((m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z) + ty * 512) >> 9;
         const std::int32_t depth = ((m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z) >> 9) + tz;
-        // Depths outside the table are a fault of the scene; the lookup stays inside it.
+        // Depths outside the table are a fault of the part; the lookup stays inside it.
         const std::int32_t index = depth < 1 ? 1 : depth > limit ? limit : depth;
         const std::int64_t scale = perspective[index];
         const ProjectedVertex out{static_cast<std::int16_t>(((x * scale) >> 16) + 160),

@@ -1,11 +1,7 @@
 #include "render3d/variant.h"
 
-#include <cstring>
-
-#include "core/textures.h"
-#include "render3d/renderer.h"
-#include "show/platform.h"
-#include "show/show_main.h"
+#include "core/memory.h"
+#include "render3d/motion_scripts.h"
 
 namespace {
 RendererVariant make_variant(VariantKind kind, std::int32_t aspect, std::uint32_t limit, std::uint32_t slots,
@@ -25,20 +21,15 @@ RendererVariant make_variant(VariantKind kind, std::int32_t aspect, std::uint32_
 RendererVariant textured_variant{};
 RendererVariant flat_variant{};
 
-std::uint8_t* target_frame_buffer = nullptr;
-std::uint8_t* env_texture = nullptr;
-
 void reset_variant_state()
 {
     // The flat variant always draws its one object; the textured variant's script is the
-    // figure's from the start (no scene sets it).
+    // figure's from the start (no part sets it).
     textured_variant = make_variant(VariantKind::textured, 460, 2799, 4, 2241, 2000);
     textured_variant.motion.script_pointer = script_d.data();
     flat_variant = make_variant(VariantKind::flat, 470, 1996, 1, 600, 600);
-    flat_variant.object_table[0] = &mesh_ef;
+    flat_variant.object_table[0] = &builtin_meshes.mesh_ef;
     flat_variant.object_count = 1;
-    target_frame_buffer = nullptr;
-    env_texture = nullptr;
 }
 
 namespace {
@@ -51,23 +42,6 @@ void build_perspective_table(RendererVariant& v)
     v.perspective_table[0] = 0;
     for (std::uint32_t z = 1; z <= v.perspective_limit; ++z)
         v.perspective_table[z] = static_cast<std::int32_t>(13107200u / z);
-}
-
-void prepare_textured_renderer()
-{
-    build_perspective_table(textured_variant);
-    env_texture = align_to_64k(high_alloc_or_exit(131072));
-    // The filler reads rows and columns 0..127 only: the lower right quarter of texture_b.
-    for (std::uint32_t i = 0; i < 65536; ++i) env_texture[i] = texture_b[(i + 0x8080) & 0xFFFF];
-}
-
-void prepare_flat_renderer()
-{
-    // 600 spare bytes before the frame and 1404 after it; the filler's row 200 lands there.
-    std::uint8_t* block = high_alloc_or_exit(66004);
-    target_frame_buffer = block + 600;
-    std::memset(target_frame_buffer, 0, 64000);
-    build_perspective_table(flat_variant);
 }
 
 void allocate_object_buffers(RendererVariant& v, MeshObject& object)

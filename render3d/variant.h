@@ -58,10 +58,11 @@ struct RendererVariant {
     MotionState motion;
 };
 
+// The two variants, each one record of its own.
 extern RendererVariant textured_variant;
 extern RendererVariant flat_variant;
-// Both variants with their capacities and built-in bindings and nothing prepared; no
-// target frame, no environment texture.
+// Both variants with their capacities and built-in bindings and nothing prepared, as the
+// program starts with them.
 void reset_variant_state();
 
 // ---- Preparation ----------------------------------------------------------------------

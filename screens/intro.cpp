@@ -2,10 +2,10 @@
 // the background with the logo (B) or the background alone (A); an error accumulator
 // spreads the B frames evenly at a share that falls from nearly all to none.
 #include "core/frame_timer.h"
+#include "core/memory.h"
 #include "core/palette.h"
 #include "screens/screens.h"
 #include "show/platform.h"
-#include "show/show_main.h"
 
 #include <cstring>
 
@@ -13,14 +13,7 @@ namespace {
 constexpr std::uint32_t picture_bytes = 64000;
 }  // namespace
 
-std::uint16_t dissolve_accumulator = 0;
-std::int32_t dissolve_ratio = 65535;
-
-void reset_intro_state()
-{
-    dissolve_accumulator = 0;
-    dissolve_ratio = 65535;
-}
+IntroState intro;
 
 void run_dissolve()
 {
@@ -34,19 +27,20 @@ void run_dissolve()
 
     for (;;) {
         wait_frame();
-        const std::uint32_t sum = std::uint32_t{dissolve_accumulator} + (static_cast<std::uint32_t>(dissolve_ratio) & 0xFFFF);
-        dissolve_accumulator = static_cast<std::uint16_t>(sum);
+        const std::uint32_t sum =
+            std::uint32_t{intro.dissolve_accumulator} + (static_cast<std::uint32_t>(intro.dissolve_ratio) & 0xFFFF);
+        intro.dissolve_accumulator = static_cast<std::uint16_t>(sum);
         const bool show_b = sum > 0xFFFF;
         std::memcpy(video_memory, show_b ? b : a, picture_bytes);
-        dissolve_ratio -= 160;
-        if (dissolve_ratio < 0) break;
-        if (escape_pressed.read()) break;
+        intro.dissolve_ratio -= 160;
+        if (intro.dissolve_ratio < 0) break;
+        if (keyboard.escape_pressed.read()) break;
     }
 }
 
 void run_intro()
 {
     run_dissolve();
-    type_delay = 4;
+    text_writer.type_delay = 4;
     type_text(title_card_text);
 }

@@ -13,11 +13,13 @@ extern const std::uint8_t* const background_picture;
 extern const std::uint8_t* const background_palette;
 extern const std::uint8_t* const overlay_picture;
 
-// ---- Intro -------------------------------------------------------------------------------
-extern std::uint16_t dissolve_accumulator;  // first-order error accumulator of the flicker
-extern std::int32_t dissolve_ratio;         // low 16 bits: share of frames (of 65536) showing B
-// Back to the program's start: the dissolve not begun.
-void reset_intro_state();
+// ---- IntroState -------------------------------------------------------------------------------
+// The dissolve's state; at the program's start, not begun.
+struct IntroState {
+    std::uint16_t dissolve_accumulator = 0;  // first-order error accumulator of the flicker
+    std::int32_t dissolve_ratio = 65535;     // low 16 bits: share of frames (of 65536) showing B
+};
+extern IntroState intro;
 
 // Flicker dissolve of the logo over the background, then the title card.
 void run_intro();
@@ -50,10 +52,12 @@ struct TextCursor {
     std::uint16_t column = 0;
     std::uint16_t row = 0;
 };
-extern TextCursor text_cursor;
-extern std::uint32_t type_delay;  // frames per typed character
-// Back to the program's start: the cursor home, one frame per character.
-void reset_text_writer_state();
+// The typewriter's state; at the program's start, the cursor home and one frame per character.
+struct TextWriterState {
+    TextCursor text_cursor;
+    std::uint32_t type_delay = 1;  // frames per typed character
+};
+extern TextWriterState text_writer;
 
 // Texts end with a zero byte; line feeds start the next row.
 extern const std::uint8_t title_card_text[];

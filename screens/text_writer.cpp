@@ -7,36 +7,29 @@
 
 #include <cstring>
 
-TextCursor text_cursor;
-std::uint32_t type_delay = 1;
-
-void reset_text_writer_state()
-{
-    text_cursor = TextCursor{};
-    type_delay = 1;
-}
+TextWriterState text_writer;
 
 void type_text(const std::uint8_t* text)
 {
     wait_frame();
-    text_cursor = TextCursor{};
-    std::uint32_t countdown = type_delay;
+    TextCursor& cursor = text_writer.text_cursor;
+    cursor = TextCursor{};
+    std::uint32_t countdown = text_writer.type_delay;
     for (;;) {
         wait_frame();
         if (--countdown == 0) {
-            countdown = type_delay;
+            countdown = text_writer.type_delay;
             const std::uint8_t byte = *text++;
             if (byte == 0) return;
             if (byte == '\n') {
-                ++text_cursor.row;
-                text_cursor.column = 0;
+                ++cursor.row;
+                cursor.column = 0;
             } else {
-                draw_glyph(byte, video_memory + text_cursor.row * cell_pitch_offset_y +
-                                     text_cursor.column * cell_pitch_x);
-                ++text_cursor.column;
+                draw_glyph(byte, video_memory + cursor.row * cell_pitch_offset_y + cursor.column * cell_pitch_x);
+                ++cursor.column;
             }
         }
-        if (escape_pressed.read()) return;
+        if (keyboard.escape_pressed.read()) return;
     }
 }
 

@@ -8,11 +8,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build/test}
 seed=${VOMPA_TEST_SEED:-$(( $(date +%j) * 100 + RANDOM % 100 ))}
 seed=$(( (seed - 1) % 99999 + 1 ))  # the test framework takes 1..99999
-programs=()
-for p in "$dir"/tests/test_*; do
-  [ -f "$p" ] && [ -x "$p" ] && programs+=("$p")
-done
-[ ${#programs[@]} -gt 0 ] || { echo "run_whole.sh: no test programs in $dir/tests" >&2; exit 2; }
+list="$dir/tests/test_programs.txt"  # written by the build's configuration
+[ -f "$list" ] || { echo "run_whole.sh: no $list; configure and build $dir first" >&2; exit 2; }
+mapfile -t programs <"$list"
+[ ${#programs[@]} -gt 0 ] || { echo "run_whole.sh: no test programs in $list" >&2; exit 2; }
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 echo "Each test program whole, shuffled with seed $seed (VOMPA_TEST_SEED=$seed replays it)"

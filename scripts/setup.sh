@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config make libsdl2-dev libgtest-dev libbenchmark-dev
-          libpng-dev zlib1g-dev libcli11-dev
+          libpng-dev zlib1g-dev libcli11-dev clang-format
           xvfb xauth ffmpeg)
 
 missing=()

@@ -2,10 +2,13 @@
 // before each, and the orderly way out.
 #include "show/show_main.h"
 
+#include "core/exits.h"
 #include "core/fixed_math.h"
 #include "core/frame_timer.h"
+#include "core/memory.h"
 #include "core/palette.h"
 #include "core/textures.h"
+#include "core/video_mode.h"
 #include "effects/effects.h"
 #include "effects/picture.h"
 #include "music/music.h"
@@ -15,36 +18,12 @@
 
 namespace {
 
-bool music_started = false;
-bool frame_timer_installed = false;
-
-void set_video_mode(std::uint8_t mode)
-{
-    RealModeRegisters regs;
-    regs.ax = mode;  // AH = 00h: set mode
-    real_mode_int(0x10, regs);
-}
-
-// Steps 2 to 4 of the shut-down, shared with the out-of-memory exit.
-[[noreturn]] void stop_and_leave(std::uint8_t status)
-{
-    if (music_started) stop_music();
-    if (frame_timer_installed) remove_frame_timer();
-    exit_to_dos(status);
-}
-
 void leave_if_escape()
 {
-    if (escape_pressed.read()) shut_down();
+    if (keyboard.escape_pressed.read()) shut_down();
 }
 
 }  // namespace
-
-void reset_show_main_state()
-{
-    music_started = false;
-    frame_timer_installed = false;
-}
 
 void print_progress_mark()
 {
@@ -62,45 +41,17 @@ void init_tables()
 
 void shut_down()
 {
-    set_video_mode(0x03);
-    stop_and_leave(0);
-}
-
-void out_of_memory_exit()
-{
-    set_video_mode(0x03);
-    print_text("Couldn't allocate memory for the program!$");
-    stop_and_leave(1);
-}
-
-std::uint8_t* low_alloc_or_exit(std::uint32_t size)
-{
-    std::uint8_t* block = nullptr;
-    if (!low_alloc(size, block)) out_of_memory_exit();
-    return block;
-}
-
-std::uint8_t* high_alloc_or_exit(std::uint32_t size)
-{
-    std::uint8_t* block = nullptr;
-    if (!high_alloc(size, block)) out_of_memory_exit();
-    return block;
-}
-
-std::uint8_t* any_alloc_or_exit(std::uint32_t size)
-{
-    std::uint8_t* block = nullptr;
-    if (!any_alloc(size, block)) out_of_memory_exit();
-    return block;
+    set_video_mode(text_mode);
+    leave_to_dos(0);
 }
 
 void show_main()
 {
     transfer_buffer = low_alloc_or_exit(transfer_buffer_size);
-    // The picture scene reads "chin" in the middle of the show: make sure now that it can.
+    // The picture part reads "chin" in the middle of the show: make sure now that it can.
     if (!picture::picture_file_ready()) {
         print_text("Couldn't load chin!\r\n$");
-        stop_and_leave(1);
+        leave_to_dos(1);
     }
     if (!detect_sound_card()) report_no_card();
     install_keyboard_handler();
@@ -117,15 +68,13 @@ void show_main()
         print_text("\r\nLoading module.. \r\n$");
         if (!load_module()) {
             print_text("Couldn't load vompa.mod!\r\n$");
-            stop_and_leave(1);
+            leave_to_dos(1);
         }
         start_music();
-        music_started = true;
         reset_channels();
     }
-    set_video_mode(0x13);
+    set_video_mode(graphics_mode);
     install_frame_timer();
-    frame_timer_installed = true;
 
     leave_if_escape();
     run_intro();
@@ -135,7 +84,7 @@ void show_main()
     show_text_page(text_page_1);
     leave_if_escape();
     run_landscape_part();
-    type_delay = 3;
+    text_writer.type_delay = 3;
     leave_if_escape();
     show_text_page(text_page_2);
     leave_if_escape();
@@ -148,7 +97,7 @@ void show_main()
     show_text_page(credits_page);
     leave_if_escape();
     for (;;) {  // wait for the music's cue
-        if (escape_pressed.read()) shut_down();
+        if (keyboard.escape_pressed.read()) shut_down();
         if (song_position.read() >= 22) break;
     }
     leave_if_escape();

@@ -2,14 +2,8 @@
 #pragma once
 
 [[noreturn]] void show_main();
-// Back to the program's start: neither the music nor the frame timer started.
-void reset_show_main_state();
 void print_progress_mark();
 void init_tables();
+// Text mode 3, then the way out that core/exits.h gives: what start-up set going is
+// undone and the program returns to DOS with status 0.
 [[noreturn]] void shut_down();
-[[noreturn]] void out_of_memory_exit();
-// Allocation helpers that end the program when a pool runs dry.
-#include <cstdint>
-std::uint8_t* low_alloc_or_exit(std::uint32_t size);
-std::uint8_t* high_alloc_or_exit(std::uint32_t size);
-std::uint8_t* any_alloc_or_exit(std::uint32_t size);

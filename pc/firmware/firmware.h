@@ -28,7 +28,7 @@ void set_console_output(std::function<void(std::string_view)> sink);
 // True while a real-mode service runs (interrupts then take the real-mode vectors).
 bool in_real_mode();
 
-// Virtual time a real-mode service call costs.
+// What a real-mode service call costs the emulated clock (in either time mode).
 constexpr std::int64_t dos_call_cost_us = 20;
 
 }  // namespace pc

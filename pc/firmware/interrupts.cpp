@@ -65,7 +65,7 @@ void enter_real_mode()
 {
     ++real_mode_depth;
     Machine& m = machine();
-    if (m.mode == TimeMode::virtual_time) m.now += dos_call_cost_us * (master_hz / 1'000'000);
+    spend(dos_call_cost_us * (master_hz / 1'000'000));
     // DOS runs with interrupts enabled; what arrived meanwhile takes the real-mode vectors.
     const bool flag = m.interrupt_flag;
     m.interrupt_flag = true;

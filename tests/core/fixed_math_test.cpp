@@ -23,13 +23,13 @@ TEST_F(SineTable, ListedEntries)
                           {511, 46269},  {512, 46341}, {1023, 65535},  {1024, 65536}, {1536, 46340},
                           {2048, 0},     {2560, -46340}, {3072, -65536}, {3584, -46341}, {4095, -100},
                           {4096, 0},     {5119, 65535}};
-    for (const Case& c : cases) EXPECT_EQ(sine_table[c.index], c.value) << "entry " << c.index;
+    for (const Case& c : cases) EXPECT_EQ(fixed_math.sine_table[c.index], c.value) << "entry " << c.index;
 }
 
 TEST_F(SineTable, OddSymmetryAndCosineCopy)
 {
-    for (int k = 1; k <= 2047; ++k) EXPECT_EQ(sine_table[4096 - k], -sine_table[k]) << "k " << k;
-    for (int k = 0; k < 1024; ++k) EXPECT_EQ(sine_table[4096 + k], sine_table[k]) << "k " << k;
+    for (int k = 1; k <= 2047; ++k) EXPECT_EQ(fixed_math.sine_table[4096 - k], -fixed_math.sine_table[k]) << "k " << k;
+    for (int k = 0; k < 1024; ++k) EXPECT_EQ(fixed_math.sine_table[4096 + k], fixed_math.sine_table[k]) << "k " << k;
 }
 
 TEST_F(SineTable, WithinOneOfTheRoundedTrueSine)
@@ -37,7 +37,7 @@ TEST_F(SineTable, WithinOneOfTheRoundedTrueSine)
     const double pi = std::acos(-1.0);
     for (int k = 0; k < 5120; ++k) {
         const double exact = std::round(std::sin(2.0 * pi * k / 4096.0) * 65536.0);
-        EXPECT_LE(std::abs(sine_table[k] - exact), 1.0) << "entry " << k;
+        EXPECT_LE(std::abs(fixed_math.sine_table[k] - exact), 1.0) << "entry " << k;
     }
 }
 

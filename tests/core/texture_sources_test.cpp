@@ -20,24 +20,24 @@ TEST(TextureSources, AreStoredPicturesOf128By128)
         EXPECT_EQ(p.height, 128);
         for (int i = 0; i < 768; ++i) ASSERT_LE(p.palette[i], 63) << i;
     }
-    EXPECT_EQ(palette_a, stored_picture(asset_texture_source_a).palette);
-    EXPECT_EQ(palette_b, stored_picture(asset_texture_source_b).palette);
+    EXPECT_EQ(textures.palette_a, stored_picture(asset_texture_source_a).palette);
+    EXPECT_EQ(textures.palette_b, stored_picture(asset_texture_source_b).palette);
 }
 
 // The landscape reads height from brightness, so the relief's colours must brighten as
 // they climb; black stays at 0.
 TEST(TextureSources, PaletteABrightensWithHeight)
 {
-    EXPECT_EQ(brightness(palette_a, 0), 0);
-    for (int i = 2; i < 256; ++i) EXPECT_GE(brightness(palette_a, i), brightness(palette_a, i - 1)) << i;
-    EXPECT_GT(brightness(palette_a, 255), 3 * 60);
+    EXPECT_EQ(brightness(textures.palette_a, 0), 0);
+    for (int i = 2; i < 256; ++i) EXPECT_GE(brightness(textures.palette_a, i), brightness(textures.palette_a, i - 1)) << i;
+    EXPECT_GT(brightness(textures.palette_a, 255), 3 * 60);
 }
 
 TEST(TextureSources, PaletteBRunsFromBlackToWhite)
 {
-    EXPECT_EQ(brightness(palette_b, 0), 0);
-    EXPECT_EQ(brightness(palette_b, 255), 3 * 63);
-    for (int i = 1; i < 256; ++i) EXPECT_GE(brightness(palette_b, i), brightness(palette_b, i - 1)) << i;
+    EXPECT_EQ(brightness(textures.palette_b, 0), 0);
+    EXPECT_EQ(brightness(textures.palette_b, 255), 3 * 63);
+    for (int i = 1; i < 256; ++i) EXPECT_GE(brightness(textures.palette_b, i), brightness(textures.palette_b, i - 1)) << i;
 }
 
 }  // namespace

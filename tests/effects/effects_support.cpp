@@ -26,6 +26,6 @@ std::vector<std::uint8_t> make_palette()
 void use_tables(std::vector<std::uint8_t>& texture, const std::vector<std::uint8_t>& palette)
 {
     build_sine_table();
-    texture_a = texture.data();
-    palette_a = palette.data();
+    textures.texture_a = texture.data();
+    textures.palette_a = palette.data();
 }

@@ -101,7 +101,8 @@ TEST_F(LandscapeRender, SamplesClampedToRow199NeverShow)
 {
     render();
     EXPECT_EQ(drawn_pixels(), 0);
-    EXPECT_TRUE(std::all_of(landscape::ybuffer.begin(), landscape::ybuffer.end(), [](std::uint8_t y) { return y == 199; }));
+    const auto& ybuffer = landscape::landscape_state.ybuffer;
+    EXPECT_TRUE(std::all_of(ybuffer.begin(), ybuffer.end(), [](std::uint8_t y) { return y == 199; }));
 }
 
 TEST_F(LandscapeRender, ASampleOnTheRowAlreadyDrawnIsHidden)
@@ -115,7 +116,7 @@ TEST_F(LandscapeRender, ASampleOnTheRowAlreadyDrawnIsHidden)
     EXPECT_EQ(frame[100 * 320 + 160], 11);
     EXPECT_EQ(frame[89 * 320 + 160], 33);
     EXPECT_EQ(drawn_pixels(), 2);
-    EXPECT_EQ(landscape::ybuffer[160], 89);
+    EXPECT_EQ(landscape::landscape_state.ybuffer[160], 89);
 }
 
 TEST_F(LandscapeRender, NearRowsLoseTheirSamplesBeyondTheScreenSides)
@@ -149,12 +150,12 @@ TEST(WindowDrift, FollowsTheSineOfBothPhases)
     const Case cases[] = {{0, 64}, {4096, 64}, {8192, 64}, {4096 * 1000, 64},
                           {1024, 128}, {3072, 0}, {4096 * 5 + 1024, 128}};
     for (const Case& c : cases) {
-        landscape::window_phase_row = c.phase - 15;
-        landscape::window_phase_col = c.phase - 18;
+        landscape::landscape_state.window_phase_row = c.phase - 15;
+        landscape::landscape_state.window_phase_col = c.phase - 18;
         landscape::advance_drift();
-        EXPECT_EQ(landscape::window_phase_row, c.phase);
-        EXPECT_EQ(landscape::window_row, c.position) << c.phase;
-        EXPECT_EQ(landscape::window_col, c.position) << c.phase;
+        EXPECT_EQ(landscape::landscape_state.window_phase_row, c.phase);
+        EXPECT_EQ(landscape::landscape_state.window_row, c.position) << c.phase;
+        EXPECT_EQ(landscape::landscape_state.window_col, c.position) << c.phase;
     }
 }
 
@@ -176,20 +177,21 @@ TEST_F(LandscapePart, Runs560FramesAndLeavesThePictureOfTheLastButOnePass)
 {
     run_landscape_part();
 
-    EXPECT_EQ(frame_count.raw(), 560u);
-    EXPECT_EQ(landscape::window_phase_row, 560u * 15);
-    EXPECT_EQ(landscape::window_phase_col, 560u * 18);
+    EXPECT_EQ(frame_timer.frame_count.raw(), 560u);
+    EXPECT_EQ(landscape::landscape_state.window_phase_row, 560u * 15);
+    EXPECT_EQ(landscape::landscape_state.window_phase_col, 560u * 18);
     const auto& dac = pc::machine().vga.dac;
     EXPECT_TRUE(std::all_of(dac.begin(), dac.begin() + 3, [](std::uint8_t c) { return c == 0; }));
     EXPECT_TRUE(std::equal(palette.begin() + 3, palette.end(), dac.begin() + 3));
 
     // Pass 560 showed what pass 559 drew, from the window after 558 drift steps.
-    landscape::window_phase_row = 0;
-    landscape::window_phase_col = 0;
+    landscape::landscape_state.window_phase_row = 0;
+    landscape::landscape_state.window_phase_col = 0;
     for (int i = 0; i < 558; ++i) landscape::advance_drift();
     std::vector<std::uint8_t> window(landscape::window_bytes), expected(landscape::frame_bytes);
-    landscape::copy_view_window(window.data(), landscape::height_map, landscape::window_row, landscape::window_col);
-    landscape::render_landscape(expected.data(), window.data(), landscape::projection_table);
+    const landscape::LandscapeState& s = landscape::landscape_state;
+    landscape::copy_view_window(window.data(), s.height_map, s.window_row, s.window_col);
+    landscape::render_landscape(expected.data(), window.data(), s.projection_table);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), video_memory));
     EXPECT_GT(std::count_if(expected.begin(), expected.end(), [](std::uint8_t p) { return p != 0; }), 1000);
 }
@@ -198,10 +200,10 @@ TEST_F(LandscapePart, EscEndsItWithThePictureLeftOnTheScreen)
 {
     pc::queue_key(pc::machine().now + 100 * pc::ticks_per_frame, 0x01);
     run_landscape_part();
-    EXPECT_EQ(escape_pressed.raw(), 1);
-    EXPECT_GE(frame_count.raw(), 99u);
-    EXPECT_LE(frame_count.raw(), 101u);
-    EXPECT_EQ(landscape::window_phase_row, frame_count.raw() * 15);
+    EXPECT_EQ(keyboard.escape_pressed.raw(), 1);
+    EXPECT_GE(frame_timer.frame_count.raw(), 99u);
+    EXPECT_LE(frame_timer.frame_count.raw(), 101u);
+    EXPECT_EQ(landscape::landscape_state.window_phase_row, frame_timer.frame_count.raw() * 15);
     EXPECT_TRUE(std::any_of(video_memory, video_memory + 64000, [](std::uint8_t p) { return p != 0; }));
 }
 

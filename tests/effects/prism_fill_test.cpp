@@ -35,13 +35,13 @@ TEST(TraceEdge, MatchesTheCeilingOfTheExactSlope)
     };
     for (const EdgeCase& c : cases) {
         for (int side : {prism::edge_left, prism::edge_right}) {
-            for (prism::FaceEdge& e : prism::face_edges) e = {untouched_edge, untouched_edge};
+            for (prism::FaceEdge& e : prism::prism_state.face_edges) e = {untouched_edge, untouched_edge};
             prism::trace_edge(c.x0, c.y0, c.x1, c.y1, side);
             const int h = c.y1 - c.y0;
             for (int n = 0; n < prism::face_edge_rows; ++n) {
                 const int expected = n < h ? c.x0 + ceil_div(n * (c.x1 - c.x0), h) : untouched_edge;
-                ASSERT_EQ(prism::face_edges[n][side], expected) << "edge from " << c.x0 << " row " << n;
-                ASSERT_EQ(prism::face_edges[n][1 - side], untouched_edge);
+                ASSERT_EQ(prism::prism_state.face_edges[n][side], expected) << "edge from " << c.x0 << " row " << n;
+                ASSERT_EQ(prism::prism_state.face_edges[n][1 - side], untouched_edge);
             }
         }
     }
@@ -50,9 +50,9 @@ TEST(TraceEdge, MatchesTheCeilingOfTheExactSlope)
 TEST(TraceEdge, WritesNothingWithoutHeight)
 {
     for (const EdgeCase c : {EdgeCase{10, 40, 90, 40}, EdgeCase{10, 40, 90, 30}}) {
-        for (prism::FaceEdge& e : prism::face_edges) e = {untouched_edge, untouched_edge};
+        for (prism::FaceEdge& e : prism::prism_state.face_edges) e = {untouched_edge, untouched_edge};
         prism::trace_edge(c.x0, c.y0, c.x1, c.y1, prism::edge_left);
-        for (const prism::FaceEdge& e : prism::face_edges) ASSERT_EQ(e[0], untouched_edge);
+        for (const prism::FaceEdge& e : prism::prism_state.face_edges) ASSERT_EQ(e[0], untouched_edge);
     }
 }
 
@@ -71,7 +71,7 @@ protected:
 
 TEST_F(FaceFill, FaceWithoutHeightIsSkipped)
 {
-    texture_a = rows.data();
+    textures.texture_a = rows.data();
     for (const std::int16_t bottom : {std::int16_t{50}, std::int16_t{40}}) {
         prism::fill_prism_face(frame.data(), {100, 50}, {200, 50}, {210, bottom}, {90, bottom});
         for (std::uint8_t p : frame) ASSERT_EQ(p, untouched_pixel);
@@ -81,14 +81,14 @@ TEST_F(FaceFill, FaceWithoutHeightIsSkipped)
 TEST_F(FaceFill, RectangleCoversTextureRowsTopToBottomAndColumnsLeftToRight)
 {
     const ScreenPoint p0{40, 10}, p1{296, 10}, p2{296, 20}, p3{40, 20};
-    texture_a = rows.data();
+    textures.texture_a = rows.data();
     prism::fill_prism_face(frame.data(), p0, p1, p2, p3);
     for (int y = 0; y < 201; ++y)
         for (int x = 0; x < 320; ++x) {
             const bool inside = y >= 10 && y < 20 && x >= 40 && x < 296;
             ASSERT_EQ(pixel(x, y), inside ? texture_row(y - 10, 10) : untouched_pixel) << x << "," << y;
         }
-    texture_a = columns.data();
+    textures.texture_a = columns.data();
     prism::fill_prism_face(frame.data(), p0, p1, p2, p3);
     for (int x = 40; x < 296; ++x) ASSERT_EQ(pixel(x, 15), x - 40);  // 256 texels over 256 pixels
 }
@@ -97,7 +97,7 @@ TEST_F(FaceFill, NarrowRowsDrawNothingOrTexelZeroWhileRowsBelowStillAdvance)
 {
     // Left edge straight down at x = 100, right edge 100 + n: row n is n pixels wide.
     const ScreenPoint p0{100, 30}, p1{100, 30}, p2{110, 40}, p3{100, 40};
-    texture_a = rows.data();
+    textures.texture_a = rows.data();
     prism::fill_prism_face(frame.data(), p0, p1, p2, p3);
     for (int x = 0; x < 320; ++x) ASSERT_EQ(pixel(x, 30), untouched_pixel);
     for (int n = 1; n < 10; ++n)
@@ -105,7 +105,7 @@ TEST_F(FaceFill, NarrowRowsDrawNothingOrTexelZeroWhileRowsBelowStillAdvance)
             const bool inside = x >= 100 && x < 100 + n;
             ASSERT_EQ(pixel(x, 30 + n), inside ? texture_row(n, 10) : untouched_pixel) << n;
         }
-    texture_a = columns.data();
+    textures.texture_a = columns.data();
     prism::fill_prism_face(frame.data(), p0, p1, p2, p3);
     EXPECT_EQ(pixel(100, 31), 0);  // one pixel wide: texel column 0
     EXPECT_EQ(pixel(100, 32), 0);
@@ -114,7 +114,7 @@ TEST_F(FaceFill, NarrowRowsDrawNothingOrTexelZeroWhileRowsBelowStillAdvance)
 
 TEST_F(FaceFill, FaceReachingPastTheBottomIsCutAtRow200WithItsFullHeightStep)
 {
-    texture_a = rows.data();
+    textures.texture_a = rows.data();
     prism::fill_prism_face(frame.data(), {50, 190}, {60, 190}, {60, 210}, {50, 210});
     for (int n = 0; n < 10; ++n)
         for (int x = 50; x < 60; ++x) ASSERT_EQ(pixel(x, 190 + n), texture_row(n, 20));

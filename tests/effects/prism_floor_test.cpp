@@ -29,8 +29,8 @@ struct TexelPosition {
 // like the first borrow, lands in u.
 TexelPosition floor_texel(int i, int j, std::uint16_t angle, std::uint8_t scroll)
 {
-    const std::int64_t fc = floor_div(1000 * std::int64_t{sine_table[(angle & 4095) + 1024]}, 65536);
-    const std::int64_t fs = floor_div(1000 * std::int64_t{sine_table[angle & 4095]}, 65536);
+    const std::int64_t fc = floor_div(1000 * std::int64_t{fixed_math.sine_table[(angle & 4095) + 1024]}, 65536);
+    const std::int64_t fs = floor_div(1000 * std::int64_t{fixed_math.sine_table[angle & 4095]}, 65536);
     const std::int64_t d = 50 + 3 * i / 4;
     const std::int64_t k = 98304 / d;
     const std::int64_t du = floor_div(k * fc, 1024), dv = floor_div(k * fs, 1024);
@@ -56,13 +56,13 @@ TEST(Floor, EveryPixelPairShowsItsTexel)
     std::vector<std::uint8_t> columns = make_texture([](int, int u) { return static_cast<std::uint8_t>(u); });
     const FloorCase cases[] = {{0, 0}, {0, 5}, {0, 255}, {512, 77}, {3000, 200}};
     for (const FloorCase& c : cases) {
-        prism::floor_angle = c.angle;
-        prism::floor_scroll = c.scroll;
+        prism::prism_state.floor_angle = c.angle;
+        prism::prism_state.floor_scroll = c.scroll;
         std::vector<std::uint8_t> by_row(prism::frame_buffer_size, untouched_pixel);
         std::vector<std::uint8_t> by_column = by_row;
-        texture_a = rows.data();
+        textures.texture_a = rows.data();
         prism::draw_floor(by_row.data());
-        texture_a = columns.data();
+        textures.texture_a = columns.data();
         prism::draw_floor(by_column.data());
         for (int y = 0; y < 201; ++y)
             for (int x = 0; x < 320; ++x) {
@@ -87,12 +87,12 @@ TEST(Floor, FirstPixelWorkedByHand)
     std::vector<std::uint8_t> rows = make_texture([](int v, int) { return static_cast<std::uint8_t>(v); });
     std::vector<std::uint8_t> columns = make_texture([](int, int u) { return static_cast<std::uint8_t>(u); });
     std::vector<std::uint8_t> frame(prism::frame_buffer_size);
-    prism::floor_angle = 0;
-    prism::floor_scroll = 0;
-    texture_a = rows.data();
+    prism::prism_state.floor_angle = 0;
+    prism::prism_state.floor_scroll = 0;
+    textures.texture_a = rows.data();
     prism::draw_floor(frame.data());
     EXPECT_EQ(frame[100 * 320], 0xF6);
-    texture_a = columns.data();
+    textures.texture_a = columns.data();
     prism::draw_floor(frame.data());
     EXPECT_EQ(frame[100 * 320], 0x28);
 }

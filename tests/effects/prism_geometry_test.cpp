@@ -61,19 +61,19 @@ TEST(PrismProjection, StaysInsideTheScreenOverAFullTurn)
 {
     build_sine_table();
     for (const std::int16_t offset : {std::int16_t{0}, std::int16_t{-20}}) {
-        prism::prism_depth_offset = offset;
+        prism::prism_state.prism_depth_offset = offset;
         for (int angle = 0; angle < 512; ++angle) {
-            prism::prism_angle = static_cast<std::uint16_t>(angle);
+            prism::prism_state.prism_angle = static_cast<std::uint16_t>(angle);
             prism::transform_prism();
             for (int i = 0; i < prism::vertex_count; ++i) {
-                const prism::ScreenPoint p = prism::screen_points[i];
+                const prism::ScreenPoint p = prism::prism_state.screen_points[i];
                 ASSERT_GE(p.sx, 26) << angle;
                 ASSERT_LE(p.sx, 294) << angle;
                 ASSERT_GE(p.sy, 37) << angle;
                 ASSERT_LE(p.sy, 161) << angle;
                 // The turn is about the long axis: both ends of an edge share a row.
                 if (i < 11) {
-                    ASSERT_EQ(p.sy, prism::screen_points[i + 11].sy) << angle;
+                    ASSERT_EQ(p.sy, prism::prism_state.screen_points[i + 11].sy) << angle;
                 }
             }
         }

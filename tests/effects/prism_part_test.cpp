@@ -40,19 +40,19 @@ TEST(AdvancePrismPart, StepsOncePerElapsedFrame)
         {2, 900, 0, 0, 252, 8, -20, 10, 256, true},
     };
     for (const AdvanceCase& c : cases) {
-        prism::reset_prism_state();
-        prism::prism_angle = c.angle_before;
-        prism::floor_scroll = c.scroll_before;
-        prism::end_counter = c.end_before;
-        frame_ticks.store(c.ticks);
-        frame_count.store(c.count);
+        prism::prism_state = {};
+        prism::prism_state.prism_angle = c.angle_before;
+        prism::prism_state.floor_scroll = c.scroll_before;
+        prism::prism_state.end_counter = c.end_before;
+        frame_timer.frame_ticks.store(c.ticks);
+        frame_timer.frame_count.store(c.count);
         prism::advance_prism_part();
-        EXPECT_EQ(frame_ticks.raw(), 0u);
-        EXPECT_EQ(prism::prism_angle, c.angle_after) << c.ticks << " ticks at " << c.count;
-        EXPECT_EQ(prism::prism_depth_offset, c.offset_after) << c.ticks << " ticks at " << c.count;
-        EXPECT_EQ(prism::floor_scroll, c.scroll_after) << c.ticks << " ticks at " << c.count;
-        EXPECT_EQ(prism::end_counter, c.end_after) << c.ticks << " ticks at " << c.count;
-        EXPECT_EQ(prism::part_done, c.done_after) << c.ticks << " ticks at " << c.count;
+        EXPECT_EQ(frame_timer.frame_ticks.raw(), 0u);
+        EXPECT_EQ(prism::prism_state.prism_angle, c.angle_after) << c.ticks << " ticks at " << c.count;
+        EXPECT_EQ(prism::prism_state.prism_depth_offset, c.offset_after) << c.ticks << " ticks at " << c.count;
+        EXPECT_EQ(prism::prism_state.floor_scroll, c.scroll_after) << c.ticks << " ticks at " << c.count;
+        EXPECT_EQ(prism::prism_state.end_counter, c.end_after) << c.ticks << " ticks at " << c.count;
+        EXPECT_EQ(prism::prism_state.part_done, c.done_after) << c.ticks << " ticks at " << c.count;
     }
 }
 
@@ -61,8 +61,8 @@ TEST(PrismFrame, WithoutElapsedFramesThePictureRepeats)
     boot_test_machine();
     std::vector<std::uint8_t> texture = make_texture([](int v, int u) { return static_cast<std::uint8_t>(v * 7 + u); });
     use_tables(texture, make_palette());
-    prism::reset_prism_state();
-    frame_ticks.store(5);
+    prism::prism_state = {};
+    frame_timer.frame_ticks.store(5);
     prism::advance_prism_part();
     std::vector<std::uint8_t> first(prism::frame_buffer_size), second(prism::frame_buffer_size);
     prism::draw_floor(first.data());
@@ -99,11 +99,11 @@ TEST_F(PrismPart, RunsUntil128FramesAfterFrame750ThenBlanksTheScreen)
     run_prism_part();
     // end_counter climbs by 2 in each of the frames 750 .. 877; one more frame passes in
     // the set-up, before the counters are reset.
-    EXPECT_EQ(frame_count.raw(), 877u);
+    EXPECT_EQ(frame_timer.frame_count.raw(), 877u);
     EXPECT_EQ(pc::machine().retraces_seen - retraces_before, 878);
-    EXPECT_EQ(prism::end_counter, 256u);
-    EXPECT_TRUE(prism::part_done);
-    EXPECT_EQ(escape_pressed.raw(), 0);
+    EXPECT_EQ(prism::prism_state.end_counter, 256u);
+    EXPECT_TRUE(prism::prism_state.part_done);
+    EXPECT_EQ(keyboard.escape_pressed.raw(), 0);
     EXPECT_TRUE(screen_is_black());
     EXPECT_EQ(pc::machine().vga.mode, 0x13);
     EXPECT_TRUE(std::equal(palette.begin(), palette.end(), pc::machine().vga.dac.begin()));
@@ -123,11 +123,11 @@ TEST_F(PrismPart, EscEndsItAfterTheFrameAndBlanksTheScreen)
     const pc::Time key_time = pc::machine().now + 300 * pc::ticks_per_frame;
     pc::queue_key(key_time, 0x01);
     run_prism_part();
-    EXPECT_EQ(escape_pressed.raw(), 1);
+    EXPECT_EQ(keyboard.escape_pressed.raw(), 1);
     // About 300 frames in, well before the end count started.
-    EXPECT_GE(frame_count.raw(), 298u);
-    EXPECT_LE(frame_count.raw(), 301u);
-    EXPECT_EQ(prism::end_counter, 0u);
+    EXPECT_GE(frame_timer.frame_count.raw(), 298u);
+    EXPECT_LE(frame_timer.frame_count.raw(), 301u);
+    EXPECT_EQ(prism::prism_state.end_counter, 0u);
     EXPECT_TRUE(screen_is_black());
 }
 

@@ -62,18 +62,18 @@ TEST(CollectFaces, EmptyFrameStillRunsTheMotion)
 {
     boot_renderer_test();
     prepare_logo();
-    const std::uint32_t faces = mesh_ef.face_count;
-    mesh_ef.face_count = 0;
-    const Angles before = mesh_ef.angles;
-    frame_ticks.store(2);
+    const std::uint32_t faces = builtin_meshes.mesh_ef.face_count;
+    builtin_meshes.mesh_ef.face_count = 0;
+    const Angles before = builtin_meshes.mesh_ef.angles;
+    frame_timer.frame_ticks.store(2);
     render_flat_frame();
     EXPECT_EQ(flat_variant.visible_count, 0u);
     // Step 1 turns by the opening spin (-2, 14, 0) and reads (10, -10, -3); step 2 turns
     // by that.
-    EXPECT_EQ(mesh_ef.angles.x, static_cast<std::uint16_t>(before.x - 2 + 10));
-    EXPECT_EQ(mesh_ef.angles.z, static_cast<std::uint16_t>(before.z - 3));
-    EXPECT_EQ(frame_ticks.raw(), 0u);
-    mesh_ef.face_count = faces;
+    EXPECT_EQ(builtin_meshes.mesh_ef.angles.x, static_cast<std::uint16_t>(before.x - 2 + 10));
+    EXPECT_EQ(builtin_meshes.mesh_ef.angles.z, static_cast<std::uint16_t>(before.z - 3));
+    EXPECT_EQ(frame_timer.frame_ticks.raw(), 0u);
+    builtin_meshes.mesh_ef.face_count = faces;
 }
 
 TEST(SortFaces, FarFirstAndTiesInCollectOrder)
@@ -155,17 +155,17 @@ TEST_P(FrameTicks, DecideTheMotionRounds)
     boot_renderer_test();
     std::vector<std::uint8_t> frame;
     prepare_figure(frame);
-    scene_step_hook = [] { ++hook_runs; };
+    motion_hooks.scene_step_hook = [] { ++hook_runs; };
     // Step 0 placed the figure and read the order; the spin comes at step 1 and first
     // turns it at step 2, by (5, 7, 3).
-    const Angles before = mesh_d.angles;
-    frame_ticks.store(ticks);
+    const Angles before = builtin_meshes.mesh_d.angles;
+    frame_timer.frame_ticks.store(ticks);
     render_textured_frame();
     EXPECT_EQ(hook_runs, static_cast<int>(ticks));
-    EXPECT_EQ(frame_ticks.raw(), 0u);
+    EXPECT_EQ(frame_timer.frame_ticks.raw(), 0u);
     const int turns = ticks >= 2 ? static_cast<int>(ticks) - 1 : 0;
-    EXPECT_EQ(mesh_d.angles.x, before.x + 5 * turns);
-    EXPECT_EQ(mesh_d.angles.z, before.z + 3 * turns);
+    EXPECT_EQ(builtin_meshes.mesh_d.angles.x, before.x + 5 * turns);
+    EXPECT_EQ(builtin_meshes.mesh_d.angles.z, before.z + 3 * turns);
     EXPECT_GT(textured_variant.visible_count, 0u);
 }
 

@@ -101,11 +101,11 @@ TEST(FlatFill, BlendModeLooksUpTheTable)
 {
     std::vector<std::uint8_t> table(65536);
     for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint8_t>(i * 7 + (i >> 8));
-    span_blend_table = table.data();
-    span_mode = SpanMode::blend;
+    fill_target.span_blend_table = table.data();
+    fill_target.span_mode = SpanMode::blend;
     FlatTarget t(200);
     fill_flat_triangle(pack_vertex(10, 10), pack_vertex(20, 10), pack_vertex(10, 20), 6);
-    span_mode = SpanMode::solid;
+    fill_target.span_mode = SpanMode::solid;
     EXPECT_EQ(t.at(10, 10), table[6 * 256 + 200]);
     EXPECT_EQ(t.at(15, 12), table[6 * 256 + 200]);
     EXPECT_EQ(t.at(30, 12), 200);
@@ -116,14 +116,14 @@ TEST(FlatFill, BlendModeLooksUpTheTable)
 TEST(FlatFill, StaysInsideItsWindow)
 {
     std::vector<std::uint8_t> table(65536, 77);
-    span_blend_table = table.data();
+    fill_target.span_blend_table = table.data();
     std::uint32_t seed = 12345;
     auto next = [&](int range) {
         seed = seed * 1103515245u + 12345u;
         return static_cast<std::int16_t>(static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(2 * range)) - range / 2);
     };
     for (const SpanMode mode : {SpanMode::solid, SpanMode::blend}) {
-        span_mode = mode;
+        fill_target.span_mode = mode;
         FlatTarget t(0);
         for (int n = 0; n < 3000; ++n)
             fill_flat_triangle(pack_vertex(next(400), next(300)), pack_vertex(next(400), next(300)),
@@ -131,7 +131,7 @@ TEST(FlatFill, StaysInsideItsWindow)
         for (int i = 0; i < 600 + 320; ++i) ASSERT_EQ(t.block[i], 0) << i;
         for (std::size_t i = 600 + 320 * 201; i < t.block.size(); ++i) ASSERT_EQ(t.block[i], 0) << i;
     }
-    span_mode = SpanMode::solid;
+    fill_target.span_mode = SpanMode::solid;
 }
 
 }  // namespace

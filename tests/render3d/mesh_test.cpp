@@ -17,8 +17,8 @@ struct MeshCase {
 };
 
 const MeshCase meshes[] = {
-    {"mesh_d", &mesh_d, 1194, 2241, {-67, -52, -262}, {75, 30, 255}},
-    {"mesh_ef", &mesh_ef, 160, 296, {-174, -6, -54}, {157, 10, 60}},
+    {"mesh_d", &builtin_meshes.mesh_d, 1194, 2241, {-67, -52, -262}, {75, 30, 255}},
+    {"mesh_ef", &builtin_meshes.mesh_ef, 160, 296, {-174, -6, -54}, {157, 10, 60}},
 };
 
 std::int64_t signed_volume_x6(const MeshObject& m)
@@ -69,13 +69,13 @@ TEST(BuiltinMesh, CountsExtentsAndDecodedIndices)
 TEST(BuiltinMesh, WordIsAnExtrusionWithoutDegenerateFaces)
 {
     boot_renderer_test();
-    decode_face_indices(mesh_ef);
-    for (std::uint32_t i = 0; i < mesh_ef.vertex_count; ++i)
-        EXPECT_TRUE(mesh_ef.vertex_list[i].y == -6 || mesh_ef.vertex_list[i].y == 10);
-    for (std::uint32_t f = 0; f < mesh_ef.face_count; ++f) {
-        const Vector16 a = mesh_ef.vertex_list[mesh_ef.face_list[3 * f]];
-        const Vector16 b = mesh_ef.vertex_list[mesh_ef.face_list[3 * f + 1]];
-        const Vector16 c = mesh_ef.vertex_list[mesh_ef.face_list[3 * f + 2]];
+    decode_face_indices(builtin_meshes.mesh_ef);
+    for (std::uint32_t i = 0; i < builtin_meshes.mesh_ef.vertex_count; ++i)
+        EXPECT_TRUE(builtin_meshes.mesh_ef.vertex_list[i].y == -6 || builtin_meshes.mesh_ef.vertex_list[i].y == 10);
+    for (std::uint32_t f = 0; f < builtin_meshes.mesh_ef.face_count; ++f) {
+        const Vector16 a = builtin_meshes.mesh_ef.vertex_list[builtin_meshes.mesh_ef.face_list[3 * f]];
+        const Vector16 b = builtin_meshes.mesh_ef.vertex_list[builtin_meshes.mesh_ef.face_list[3 * f + 1]];
+        const Vector16 c = builtin_meshes.mesh_ef.vertex_list[builtin_meshes.mesh_ef.face_list[3 * f + 2]];
         const std::int32_t e1[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, e2[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
         const std::int32_t n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
                                    e1[0] * e2[1] - e1[1] * e2[0]};

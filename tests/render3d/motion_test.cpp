@@ -149,7 +149,7 @@ TEST(Motion, SetPositionTakesOneMoreCommandInItsStep)
 {
     static int calls;
     calls = 0;
-    motion_callbacks[2] = [] { ++calls; };
+    motion_hooks.motion_callbacks[2] = [] { ++calls; };
     const auto s = script({op_set_position, 1, 2, 3, op_set_position, 4, 5, 6, op_call, 2, 0, op_end});
     Runner r(s.data());
     r.step();
@@ -160,7 +160,7 @@ TEST(Motion, SetPositionTakesOneMoreCommandInItsStep)
     EXPECT_EQ(r.m.state, motion_ready);
     r.step();
     EXPECT_EQ(r.m.state, motion_ended);
-    motion_callbacks[2] = nullptr;
+    motion_hooks.motion_callbacks[2] = nullptr;
 }
 
 // Steps from the preparation's step 0 until the state is 255.
@@ -192,7 +192,7 @@ TEST(BuiltinScripts, LengthsAndEndingSteps)
     EXPECT_EQ(command_count(script_e.data()), 44);
     EXPECT_EQ(command_count(script_f.data()), 85);
     EXPECT_EQ(command_count(script_d.data()), 7);
-    // The picture scene ends at step 1682 and the end scene at step 3493.
+    // The picture part ends at step 1682 and the end part at step 3493.
     EXPECT_EQ(steps_to_end(script_e.data(), o), 1682);
     EXPECT_EQ(steps_to_end(script_f.data(), o), 3493);
     EXPECT_EQ(steps_to_end(script_d.data(), o), 1555);

@@ -82,8 +82,8 @@ TEST(ComputeNormals, FigureGetsOneNormalPerVertexAndOneRecordPerFace)
     std::set<std::uint8_t*> records(textured_variant.face_directory.begin(), textured_variant.face_directory.begin() + 2241);
     EXPECT_EQ(records.size(), 2241u);
     int unit = 0;
-    for (std::uint32_t i = 0; i < mesh_d.vertex_count; ++i) {
-        const auto n = load_at<Vector16>(mesh_d.vertex_normals + 6 * i);
+    for (std::uint32_t i = 0; i < builtin_meshes.mesh_d.vertex_count; ++i) {
+        const auto n = load_at<Vector16>(builtin_meshes.mesh_d.vertex_normals + 6 * i);
         const int length2 = n.x * n.x + n.y * n.y + n.z * n.z;
         unit += length2 > 60 * 60 && length2 <= 64 * 64 + 3 * 64;
     }

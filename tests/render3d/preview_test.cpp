@@ -39,16 +39,16 @@ TEST(Preview, FigureFramesShowTheWholeFigure)
     for (const Pose& pose : poses) {
         SCOPED_TRACE(pose.name);
         std::fill(frame.begin(), frame.end(), 0);
-        mesh_d.angles = pose.angles;
-        mesh_d.position = pose.position;
+        builtin_meshes.mesh_d.angles = pose.angles;
+        builtin_meshes.mesh_d.position = pose.position;
         render_textured_frame();
-        maybe_write_preview(pose.name, frame.data(), palette_b);
+        maybe_write_preview(pose.name, frame.data(), textures.palette_b);
         int drawn = 0;
         for (std::uint8_t p : frame) drawn += p != 0;
         EXPECT_GT(drawn, 1000);
         // Outward winding: about half the faces face the viewer, not nearly all of them.
-        EXPECT_GT(textured_variant.visible_count, mesh_d.face_count / 3);
-        EXPECT_LT(textured_variant.visible_count, 2 * mesh_d.face_count / 3);
+        EXPECT_GT(textured_variant.visible_count, builtin_meshes.mesh_d.face_count / 3);
+        EXPECT_LT(textured_variant.visible_count, 2 * builtin_meshes.mesh_d.face_count / 3);
     }
 }
 
@@ -57,8 +57,8 @@ TEST(Preview, UprightFigureSpansMostOfTheScreenHeight)
     boot_renderer_test();
     std::vector<std::uint8_t> frame;
     prepare_figure(frame);
-    mesh_d.angles = {3072, 0, 0};
-    mesh_d.position = {0, 0, 620};
+    builtin_meshes.mesh_d.angles = {3072, 0, 0};
+    builtin_meshes.mesh_d.position = {0, 0, 620};
     render_textured_frame();
     int top = 200, bottom = -1;
     for (int row = 0; row < 200; ++row)
@@ -81,15 +81,15 @@ TEST(Preview, LogoFramesInBothSpanModes)
                           {"logo_close.png", {900, 3800, 100}, {0, 0, 270}}};
     for (const Pose& pose : poses) {
         SCOPED_TRACE(pose.name);
-        std::memset(target_frame_buffer, 0, 64000);
-        mesh_ef.angles = pose.angles;
-        mesh_ef.position = pose.position;
+        std::memset(fill_target.target_frame_buffer, 0, 64000);
+        builtin_meshes.mesh_ef.angles = pose.angles;
+        builtin_meshes.mesh_ef.position = pose.position;
         render_flat_frame();
-        maybe_write_preview(pose.name, target_frame_buffer, palette.data());
+        maybe_write_preview(pose.name, fill_target.target_frame_buffer, palette.data());
         int drawn = 0;
-        for (int i = 0; i < 64000; ++i) drawn += target_frame_buffer[i] != 0;
+        for (int i = 0; i < 64000; ++i) drawn += fill_target.target_frame_buffer[i] != 0;
         EXPECT_GT(drawn, 1500);
-        EXPECT_LT(flat_variant.visible_count, mesh_ef.face_count * 2 / 3);
+        EXPECT_LT(flat_variant.visible_count, builtin_meshes.mesh_ef.face_count * 2 / 3);
     }
 }
 

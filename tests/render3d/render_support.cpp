@@ -22,7 +22,7 @@ void prepare_figure(std::vector<std::uint8_t>& frame)
     precalc_textures();
     prepare_textured_renderer();
     frame.assign(64000, 0);
-    target_frame_buffer = frame.data();
+    fill_target.target_frame_buffer = frame.data();
     figure::prepare_figure_object();
 }
 
@@ -32,14 +32,14 @@ void prepare_logo()
     v.motion.script_pointer = script_e.data();
     reset_motion(v.motion);
     v.directory_cursor = 0;
-    allocate_object_buffers(v, mesh_ef);
-    step_motion(v.motion, mesh_ef);
-    decode_face_indices(mesh_ef);
-    compute_normals(v, mesh_ef);
+    allocate_object_buffers(v, builtin_meshes.mesh_ef);
+    step_motion(v.motion, builtin_meshes.mesh_ef);
+    decode_face_indices(builtin_meshes.mesh_ef);
+    compute_normals(v, builtin_meshes.mesh_ef);
     prepare_flat_renderer();
 }
 
-FlatTarget::FlatTarget(std::uint8_t f) : block(66004, f), fill(f) { target_frame_buffer = block.data() + 600; }
+FlatTarget::FlatTarget(std::uint8_t f) : block(66004, f), fill(f) { fill_target.target_frame_buffer = block.data() + 600; }
 
 std::pair<int, int> FlatTarget::covered(int row) const
 {

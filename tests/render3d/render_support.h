@@ -10,10 +10,10 @@
 
 // Boots a fresh machine and builds the sine table.
 void boot_renderer_test();
-// The figure scene's preparation of mesh_d in the textured variant, with the real
+// The figure part's preparation of mesh_d in the textured variant, with the real
 // textures behind env_texture. The frame is `frame` (64000 bytes).
 void prepare_figure(std::vector<std::uint8_t>& frame);
-// The picture scene's preparation of mesh_ef in the flat variant (script_e).
+// The picture part's preparation of mesh_ef in the flat variant (script_e).
 void prepare_logo();
 
 // A flat filler target: the 66004-byte block of the flat scenes, filled with `fill`, with

@@ -19,8 +19,8 @@ struct TextureTarget {
     {
         for (int v = 0; v < 256; ++v)
             for (int u = 0; u < 256; ++u) texture[v * 256 + u] = static_cast<std::uint8_t>(texel_is_column ? u : v);
-        env_texture = texture.data();
-        target_frame_buffer = block.data() + guard;
+        fill_target.env_texture = texture.data();
+        fill_target.target_frame_buffer = block.data() + guard;
     }
     std::uint8_t at(int x, int row) const { return block[guard + 320 * row + x]; }
     int painted() const

@@ -43,8 +43,8 @@ protected:
     void SetUp() override
     {
         ScreenMachine::SetUp();
-        dissolve_accumulator = 0;
-        dissolve_ratio = 65535;
+        intro.dissolve_accumulator = 0;
+        intro.dissolve_ratio = 65535;
     }
 
     // What each frame of the dissolve showed, in order. A frame's copy is made right
@@ -115,7 +115,7 @@ TEST_F(Intro, EndsWithTheTitleCardTypedAtFourFramesACharacter)
     run_intro();
     const std::uint32_t title_length = 111;
     EXPECT_EQ(frames_since_start(), 410 + 1 + (title_length + 1) * 4);
-    EXPECT_EQ(type_delay, 4u);
+    EXPECT_EQ(text_writer.type_delay, 4u);
     EXPECT_EQ(screen(), render_expected_text(expected_pictures().a, title_card_text, title_length));
 }
 

@@ -93,18 +93,18 @@ void ScreenMachine::SetUp()
         if (escape_at_ >= 0 && done == escape_at_) pc::queue_key(pc::machine().now, 0x01);
         if (observer_) observer_(done);
     };
-    start_frames_ = frame_count.raw();
+    start_frames_ = frame_timer.frame_count.raw();
 }
 
 void ScreenMachine::TearDown() { pc::machine().on_retrace = nullptr; }
 
 void ScreenMachine::start_observing(std::function<void(std::uint32_t)> observer)
 {
-    start_frames_ = frame_count.raw();
+    start_frames_ = frame_timer.frame_count.raw();
     observer_ = std::move(observer);
 }
 
-std::uint32_t ScreenMachine::frames_since_start() const { return frame_count.raw() - start_frames_; }
+std::uint32_t ScreenMachine::frames_since_start() const { return frame_timer.frame_count.raw() - start_frames_; }
 
 void ScreenMachine::press_escape_after(std::uint32_t frames) { escape_at_ = frames; }
 

@@ -44,7 +44,7 @@ TEST_F(ScreenMachine, TypeTextTakesEachByteAfterItsDelay)
         set_screen(Screen(64000, 0));
         std::map<std::uint32_t, int> ink_at;
         start_observing([&](std::uint32_t frames) { ink_at[frames] = pen_pixels(video_memory); });
-        type_delay = c.delay;
+        text_writer.type_delay = c.delay;
         type_text(bytes_of(c.text));
 
         const std::uint32_t length = static_cast<std::uint32_t>(c.text.size());
@@ -69,7 +69,7 @@ TEST_F(ScreenMachine, FirstCharacterAppearsAfterTheDelayAndOneFrame)
         start_observing([&](std::uint32_t frames) {
             if (!first_ink && pen_pixels(video_memory) > 0) first_ink = frames;
         });
-        type_delay = delay;
+        text_writer.type_delay = delay;
         type_text(bytes_of("x"));
         EXPECT_EQ(first_ink, delay + 1) << "delay " << delay;
     }
@@ -91,7 +91,7 @@ TEST_F(ScreenMachine, TextPagesPutTheBackgroundUpAndTypeForTheirWholeLength)
         start_observing([&](std::uint32_t frames) {
             if (frames == 0) up_at_first_retrace = screen() == plain;
         });
-        type_delay = page.delay;
+        text_writer.type_delay = page.delay;
         show_text_page(page.text);
         EXPECT_TRUE(up_at_first_retrace);
         EXPECT_EQ(frames_since_start(), page.frames);
@@ -107,7 +107,7 @@ TEST_F(ScreenMachine, EscapeWhileTypingLeavesTheTextHalfTyped)
     set_screen(Screen(64000, 0));
     start_observing(nullptr);
     press_escape_after(escape_after);
-    type_delay = delay;
+    text_writer.type_delay = delay;
     type_text(text_page_1);
     const std::uint32_t frames = frames_since_start();
     EXPECT_EQ(frames, escape_after + 1);

@@ -25,8 +25,8 @@ std::uint32_t palette_crc(const std::uint8_t* dac) { return crc32(std::span(dac,
 
 std::vector<PartStart> find_parts(const std::vector<TraceLine>& trace, const std::uint8_t* picture_palette)
 {
-    const std::uint32_t text = palette_crc(background_palette), effect = palette_crc(palette_a),
-                        figure = palette_crc(palette_b), end = palette_crc(asset_end_palette.data()), picture = palette_crc(picture_palette);
+    const std::uint32_t text = palette_crc(background_palette), effect = palette_crc(textures.palette_a),
+                        figure = palette_crc(textures.palette_b), end = palette_crc(asset_end_palette.data()), picture = palette_crc(picture_palette);
     const std::uint32_t bare_background = crc32(std::span<const std::uint8_t>(background_picture, 64000));
     enum class Look { graphics, effect_palette, figure_palette, picture_palette, bare_page, end_palette };
     const auto looks = [&](Look look, const TraceLine& t) {

@@ -1,4 +1,4 @@
-// The figure of the tumbling scene: a standing person with the arms held a little away
+// The figure of the tumbling part: a standing person with the arms held a little away
 // from the body, head toward +z, toes toward -y. It is built from smooth tubes (rings of
 // elliptical sections along a spine): torso, head with neck, two arms, two hands, two legs
 // and two feet. Where one part enters another, the entering tube is left open inside

@@ -1,4 +1,4 @@
-// The logo of the two flat scenes: the word "vompa" in bold stencil letters (each counter
+// The logo of the two flat parts: the word "vompa" in bold stencil letters (each counter
 // is opened by a small gap, so every piece is one simple outline), drawn in the x-z plane
 // with z up and extruded along y from -6 to 10.
 #include <algorithm>

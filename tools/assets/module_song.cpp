@@ -7,7 +7,7 @@
 //   2-3   first groove under the prism        4   calm interlude, first text page
 //   5-6   second groove under the landscape   7   break and build, then the drop at row 34
 //   7-12  the drop under the tumbling figure  13-17 second peak under the picture
-//   18-20 calm under the last two pages       21-28 finale under the end scene
+//   18-20 calm under the last two pages       21-28 finale under the end part
 #include "tools/assets/module_song.h"
 
 const char* const vompa_song_text = R"SONG(

@@ -1,4 +1,4 @@
-// The end scene's palette: four ramps of 32 colours, each from black at its first entry
+// The end part's palette: four ramps of 32 colours, each from black at its first entry
 // to white at its last, through the key colours of its band: grey-green, red turning
 // pink, blue turning light blue, yellow turning pale. The upper half stays black.
 #include <vector>

@@ -1,5 +1,5 @@
 // The picture behind the text pages: four broad sweeping bands in the colours 1 to 4,
-// arcs around a centre below the left edge, rippled gently. The end scene turns each
+// arcs around a centre below the left edge, rippled gently. The end part turns each
 // band into one colour ramp of its logo, so the bands are large and without dither; the
 // thresholds split the screen into four bands of equal area.
 #include <algorithm>

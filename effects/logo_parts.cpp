@@ -1,0 +1,13 @@
+#include "effects/logo_parts.h"
+
+#include "render3d/renderer.h"
+
+void begin_logo_part(const std::uint8_t* script)
+{
+    RendererVariant& v = flat_variant;
+    v.motion.script_pointer = script;
+    reset_motion(v.motion);
+    v.directory_cursor = 0;
+    allocate_object_buffers(v, builtin_meshes.mesh_ef);
+    step_motion(v.motion, builtin_meshes.mesh_ef);
+}

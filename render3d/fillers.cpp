@@ -1,0 +1,3 @@
+#include "render3d/fillers.h"
+
+FillTarget fill_target;
