@@ -37,11 +37,16 @@ void write_faded_palette(std::int32_t level)
 
 void blend_into_screen(const std::uint8_t* frame)
 {
-    // The screen and table pointers are read once: byte stores could change them, and
-    // they would be read again for every pixel.
-    std::uint8_t* const screen = video_memory;
-    const std::uint8_t* const table = colour_tables.blend_table;
-    for (std::uint32_t i = 0; i < screen_bytes; ++i) screen[i] = table[frame[i] * 256u + screen[i]];
+    for (std::uint32_t i = 0; i < screen_bytes; i += 4) {
+        std::uint32_t shown;
+        std::memcpy(&shown, video_memory + i, 4);
+        std::uint32_t blended = 0;
+        for (std::uint32_t k = 0; k < 4; ++k) {
+            const std::uint32_t old_pixel = (shown >> (8 * k)) & 0xFF;
+            blended |= static_cast<std::uint32_t>(colour_tables.blend_table[frame[i + k] * 256u + old_pixel]) << (8 * k);
+        }
+        std::memcpy(video_memory + i, &blended, 4);
+    }
 }
 
 void prepare_figure_object()
