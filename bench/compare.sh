@@ -28,7 +28,9 @@ cleanup() {
 trap cleanup EXIT
 
 configure_and_build() {  # SOURCE BUILD
-    cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOMPA_TESTS=OFF -DVOMPA_BENCH=ON >/dev/null
+    # The benchmarks link the tests' support code (in some trees they need the tests on); only
+    # the programs measured are built.
+    cmake -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOMPA_TESTS=ON -DVOMPA_BENCH=ON >/dev/null
     cmake --build "$2" -j "$jobs" --target vompa play_module vompa_bench >"$2.log" 2>&1
 }
 
