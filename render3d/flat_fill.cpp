@@ -2,6 +2,8 @@
 // frame offset x + 320 * row (modulo 65536): one addition per row moves both column and
 // row. A packed vertex doubles as such a number, its y word acting as a tiny fraction.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -37,12 +39,27 @@ struct Edges {
 };
 
 // n bytes of one colour. Most runs are a few pixels long, where a call of memset costs
-// more than the filling: up to 32 bytes are written as two or four overlapping words
-// from both ends (the overlap writes the same colour twice).
-void fill_bytes(std::uint8_t* p, std::uint32_t n, std::uint8_t colour)
+// more than the filling. Up to 8 bytes are merged into the 8 bytes read there (the bytes
+// past the run are written back as they were), when the frame's block has room for all
+// 8; up to 32 are written as two or four overlapping words from both ends (the overlap
+// writes the same colour twice).
+static_assert(std::endian::native == std::endian::little, "runs are merged in little-endian order");
+constexpr std::array<std::uint64_t, 9> first_bytes_mask = [] {
+    std::array<std::uint64_t, 9> t{};
+    for (std::size_t n = 1; n <= 8; ++n) t[n] = (t[n - 1] << 8) | 0xFF;
+    return t;
+}();
+
+void fill_bytes(std::uint8_t* p, std::uint32_t n, std::uint8_t colour, bool room_for_word)
 {
     const std::uint64_t word = colour * std::uint64_t{0x0101010101010101};
-    if (n >= 8) {
+    if (n <= 8 && room_for_word) {
+        std::uint64_t shown;
+        std::memcpy(&shown, p, 8);
+        const std::uint64_t mask = first_bytes_mask[n];
+        shown = (shown & ~mask) | (word & mask);
+        std::memcpy(p, &shown, 8);
+    } else if (n >= 8) {
         if (n > 32) {
             std::memset(p, colour, n);
         } else {
@@ -53,21 +70,15 @@ void fill_bytes(std::uint8_t* p, std::uint32_t n, std::uint8_t colour)
                 std::memcpy(p + n - 16, &word, 8);
             }
         }
-    } else if (n >= 4) {
-        std::memcpy(p, &word, 4);
-        std::memcpy(p + n - 4, &word, 4);
-    } else if (n >= 2) {
-        std::memcpy(p, &word, 2);
-        std::memcpy(p + n - 2, &word, 2);
-    } else if (n == 1) {
-        *p = colour;
+    } else {
+        std::memset(p, colour, n);
     }
 }
 
 void solid_run(std::uint8_t* frame, std::uint32_t from, std::uint32_t to, std::uint8_t colour)
 {
     if (to > block_end) to = block_end;
-    if (to > from) fill_bytes(frame + from, to - from, colour);
+    if (to > from) fill_bytes(frame + from, to - from, colour, from + 8 <= block_end);
 }
 
 // The frame and blend table pointers are held in locals: a byte store may alias anything,
