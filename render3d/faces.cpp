@@ -131,23 +131,26 @@ void collect_faces(RendererVariant& v, const MeshObject& object)
     v.visible_count = count;
 }
 
+// One stable counting pass on the key byte at `shift`, from one pair of lists to the other.
+void sort_pass(std::array<std::uint32_t, 256>& counters, const std::uint32_t* keys, std::uint8_t* const* entries,
+               std::uint32_t* sorted_keys, std::uint8_t** sorted_entries, std::uint32_t n, int shift)
+{
+    counters.fill(0);
+    for (std::uint32_t j = 0; j < n; ++j) ++counters[(keys[j] >> shift) & 0xFF];
+    for (int b = 1; b < 256; ++b) counters[b] += counters[b - 1];
+    for (std::uint32_t j = n; j-- > 0;) {
+        const std::uint32_t slot = --counters[(keys[j] >> shift) & 0xFF];
+        sorted_keys[slot] = keys[j];
+        sorted_entries[slot] = entries[j];
+    }
+}
+
 void sort_faces(RendererVariant& v)
 {
+    // The low byte's pass into the scratch lists, the high byte's back: no copying back.
     const std::uint32_t n = v.visible_count;
-    for (int shift = 0; shift < 16; shift += 8) {
-        v.counters.fill(0);
-        for (std::uint32_t j = 0; j < n; ++j) ++v.counters[(v.sort_keys[j] >> shift) & 0xFF];
-        for (int b = 1; b < 256; ++b) v.counters[b] += v.counters[b - 1];
-        for (std::uint32_t j = n; j-- > 0;) {
-            const std::uint32_t slot = --v.counters[(v.sort_keys[j] >> shift) & 0xFF];
-            v.scratch_keys[slot] = v.sort_keys[j];
-            v.scratch_entries[slot] = v.face_directory[j];
-        }
-        for (std::uint32_t j = 0; j < n; ++j) {
-            v.sort_keys[j] = v.scratch_keys[j];
-            v.face_directory[j] = v.scratch_entries[j];
-        }
-    }
+    sort_pass(v.counters, v.sort_keys.data(), v.face_directory.data(), v.scratch_keys.data(), v.scratch_entries.data(), n, 0);
+    sort_pass(v.counters, v.scratch_keys.data(), v.scratch_entries.data(), v.sort_keys.data(), v.face_directory.data(), n, 8);
 }
 
 void draw_textured_faces(const RendererVariant& v)
