@@ -65,8 +65,9 @@ void BM_TexturedFrameFigure(benchmark::State& state)
         frame_timer.frame_ticks.store(0);
         render_textured_frame();
         benchmark::DoNotOptimize(frame.data());
-        builtin_meshes.mesh_d.angles = {static_cast<std::uint16_t>(builtin_meshes.mesh_d.angles.x + 5), static_cast<std::uint16_t>(builtin_meshes.mesh_d.angles.y + 7),
-                         static_cast<std::uint16_t>(builtin_meshes.mesh_d.angles.z + 3)};
+        builtin_meshes.mesh_d.angles = {static_cast<std::uint16_t>(builtin_meshes.mesh_d.angles.x + 5),
+                                        static_cast<std::uint16_t>(builtin_meshes.mesh_d.angles.y + 7),
+                                        static_cast<std::uint16_t>(builtin_meshes.mesh_d.angles.z + 3)};
     }
     state.counters["faces_drawn"] = textured_variant.visible_count;
 }
@@ -83,8 +84,9 @@ void BM_FlatFrameWord(benchmark::State& state)
         frame_timer.frame_ticks.store(0);
         render_flat_frame();
         benchmark::DoNotOptimize(fill_target.target_frame_buffer);
-        builtin_meshes.mesh_ef.angles = {static_cast<std::uint16_t>(builtin_meshes.mesh_ef.angles.x + 10), static_cast<std::uint16_t>(builtin_meshes.mesh_ef.angles.y - 10),
-                          static_cast<std::uint16_t>(builtin_meshes.mesh_ef.angles.z - 3)};
+        builtin_meshes.mesh_ef.angles = {static_cast<std::uint16_t>(builtin_meshes.mesh_ef.angles.x + 10),
+                                         static_cast<std::uint16_t>(builtin_meshes.mesh_ef.angles.y - 10),
+                                         static_cast<std::uint16_t>(builtin_meshes.mesh_ef.angles.z - 3)};
     }
     state.counters["faces_drawn"] = flat_variant.visible_count;
 }

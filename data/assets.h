@@ -24,3 +24,5 @@ extern const std::span<const std::uint8_t> asset_end_palette;        // end_pale
 extern const std::span<const std::uint8_t> asset_font;               // font.bin
 extern const std::span<const std::uint8_t> asset_mesh_d;             // mesh_d.mesh
 extern const std::span<const std::uint8_t> asset_mesh_ef;            // mesh_ef.mesh
+// The program's icon (not a part of the show): 256 x 256, index 0 transparent.
+extern const std::span<const std::uint8_t> asset_icon;               // icon.rix

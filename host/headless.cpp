@@ -5,7 +5,7 @@
 
 int run_headless(const HostOptions& options)
 {
-    install_interrupt_signal();
+    install_interrupt_signal(true);
     HostHooks hooks;
     if (options.record_path.empty()) return run_session(options, pc::TimeMode::virtual_time, hooks);
 

@@ -50,6 +50,10 @@ std::string check_combinations(const HostOptions& o)
         if (!o.audio_device.empty()) return "--audio-device is for the window, not --headless";
     }
     if (o.fullscreen && o.window_width) return "--fullscreen and --window exclude each other";
+    for (const Screenshot& shot : o.screenshots)
+        if (o.max_frames && shot.frame > *o.max_frames)
+            return "--screenshot " + std::to_string(shot.frame) + ":... comes after --max-frames " +
+                   std::to_string(*o.max_frames) + ": it would never be taken";
     return {};
 }
 
@@ -72,7 +76,8 @@ const char* host_usage()
            "  --wav FILE              write the sound card's output as a WAV file\n"
            "  --record FILE.mkv|.mp4  (headless) record the show as a video with its sound\n"
            "  --record-size WxH       the recorded picture's size\n"
-           "  --record-rate N         N video frames per second (default: one per retrace)\n"
+           "  --record-rate N         N video frames per second, each the retrace shown at its\n"
+           "                          moment (default: one per retrace, about 70.086)\n"
            "  --force                 let --record replace an existing file\n"
            "  --fullscreen            (window) start in full screen\n"
            "  --window WxH            (window) open the window at this size\n"
@@ -85,21 +90,25 @@ const char* host_usage()
            "The sound card is set by ULTRASND, for example ULTRASND=240,1,1,5; without it\n"
            "the show runs silent and waits at the page before the figure until Esc.\n"
            "Exit status: 0 at the show's end or after Esc; 1 when a file cannot be read,\n"
-           "memory runs out, a window cannot be opened or an output cannot be written;\n"
-           "2 for a mistake on the command line; 3 at --max-frames; 128 + the signal when\n"
-           "stopped by one (130: Ctrl+C).\n";
+           "memory runs out, a window cannot be opened or an output cannot be written (or\n"
+           "would replace a file); 2 for a mistake on the command line; 3 at --max-frames;\n"
+           "128 + the signal when stopped by one (130: Ctrl+C).\n";
 }
 
 std::string host_version() { return std::string("vompa ") + build_version + " (commit " + build_commit + ")"; }
 
-std::optional<HostOptions> parse_host_options(int argc, char** argv, std::string& error)
-{
-    HostOptions o;
-    CLI::App app{"vompa"};
-    app.set_help_flag();  // the usage text is ours
+namespace {
+
+// What the parser fills in before the values are checked.
+struct RawOptions {
     std::string esc, max_frames, record_size, window_size;
     std::vector<std::string> screenshots;
     std::int64_t record_rate = 0;
+};
+
+void add_options(CLI::App& app, HostOptions& o, RawOptions& raw)
+{
+    app.set_help_flag();  // the usage text is ours
     app.add_flag("--headless", o.headless);
     app.add_flag("-h,--help", o.help);
     app.add_flag("--version", o.version);
@@ -108,18 +117,43 @@ std::optional<HostOptions> parse_host_options(int argc, char** argv, std::string
     app.add_flag("--fullscreen", o.fullscreen);
     app.add_flag("--list-parts", o.list_parts);
     app.add_flag("--list-audio-devices", o.list_audio_devices);
-    app.add_option("--esc-at-frame", esc);
-    app.add_option("--max-frames", max_frames);
-    app.add_option("--screenshot", screenshots)->take_all()->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)->expected(1);
+    app.add_option("--esc-at-frame", raw.esc);
+    app.add_option("--max-frames", raw.max_frames);
+    app.add_option("--screenshot", raw.screenshots)
+        ->take_all()
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->expected(1);
     app.add_option("--trace", o.trace_path);
     app.add_option("--wav", o.wav_path);
     app.add_option("--data", o.data_dir);
     app.add_option("--start-at", o.start_at);
     app.add_option("--record", o.record_path);
-    app.add_option("--record-size", record_size);
-    app.add_option("--record-rate", record_rate);
-    app.add_option("--window", window_size);
+    app.add_option("--record-size", raw.record_size);
+    app.add_option("--record-rate", raw.record_rate);
+    app.add_option("--window", raw.window_size);
     app.add_option("--audio-device", o.audio_device);
+}
+
+}  // namespace
+
+std::vector<std::string> host_option_names()
+{
+    HostOptions o;
+    RawOptions raw;
+    CLI::App app{"vompa"};
+    add_options(app, o, raw);
+    std::vector<std::string> names;
+    for (const CLI::Option* option : app.get_options())
+        for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    return names;
+}
+
+std::optional<HostOptions> parse_host_options(int argc, char** argv, std::string& error)
+{
+    HostOptions o;
+    RawOptions raw;
+    CLI::App app{"vompa"};
+    add_options(app, o, raw);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ExtrasError& e) {
@@ -137,15 +171,15 @@ std::optional<HostOptions> parse_host_options(int argc, char** argv, std::string
     if (o.help || o.version) return o;
 
     std::int64_t n = 0;
-    if (!esc.empty()) {
-        if (error = check_frame("--esc-at-frame", esc, n); !error.empty()) return std::nullopt;
+    if (!raw.esc.empty()) {
+        if (error = check_frame("--esc-at-frame", raw.esc, n); !error.empty()) return std::nullopt;
         o.esc_at_frame = n;
     }
-    if (!max_frames.empty()) {
-        if (error = check_frame("--max-frames", max_frames, n); !error.empty()) return std::nullopt;
+    if (!raw.max_frames.empty()) {
+        if (error = check_frame("--max-frames", raw.max_frames, n); !error.empty()) return std::nullopt;
         o.max_frames = n;
     }
-    for (const std::string& s : screenshots) {
+    for (const std::string& s : raw.screenshots) {
         const auto colon = s.find(':');
         if (colon == std::string::npos || colon + 1 == s.size()) {
             error = "--screenshot takes N:FILE.png, not \"" + s + "\"";
@@ -154,19 +188,19 @@ std::optional<HostOptions> parse_host_options(int argc, char** argv, std::string
         if (error = check_frame("--screenshot", s.substr(0, colon), n); !error.empty()) return std::nullopt;
         o.screenshots.push_back(Screenshot{n, s.substr(colon + 1)});
     }
-    if (!record_size.empty() && !parse_size(record_size, o.record_width, o.record_height, 2, true)) {
-        error = "--record-size takes WxH with even sizes, for example 1440x1080, not \"" + record_size + "\"";
+    if (!raw.record_size.empty() && !parse_size(raw.record_size, o.record_width, o.record_height, 2, true)) {
+        error = "--record-size takes WxH with even sizes, for example 1440x1080, not \"" + raw.record_size + "\"";
         return std::nullopt;
     }
     if (app.count("--record-rate")) {
-        if (record_rate < 1 || record_rate > 70) {
-            error = "--record-rate takes frames per second from 1 to 70, not " + std::to_string(record_rate);
+        if (raw.record_rate < 1 || raw.record_rate > 70) {
+            error = "--record-rate takes frames per second from 1 to 70, not " + std::to_string(raw.record_rate);
             return std::nullopt;
         }
-        o.record_rate = static_cast<int>(record_rate);
+        o.record_rate = static_cast<int>(raw.record_rate);
     }
-    if (!window_size.empty() && !parse_size(window_size, o.window_width, o.window_height, 64, false)) {
-        error = "--window takes WxH, for example 1280x960, not \"" + window_size + "\"";
+    if (!raw.window_size.empty() && !parse_size(raw.window_size, o.window_width, o.window_height, 64, false)) {
+        error = "--window takes WxH, for example 1280x960, not \"" + raw.window_size + "\"";
         return std::nullopt;
     }
     if (error = check_combinations(o); !error.empty()) return std::nullopt;

@@ -44,5 +44,7 @@ struct HostOptions {
 // Parses argv; on a mistake returns nothing and sets `error` (exit status 2).
 std::optional<HostOptions> parse_host_options(int argc, char** argv, std::string& error);
 const char* host_usage();
+// Every option the parser takes ("--headless", ...), for checking the usage text.
+std::vector<std::string> host_option_names();
 // "vompa VERSION (commit HASH)".
 std::string host_version();

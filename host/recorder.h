@@ -1,7 +1,8 @@
-// Records the show as it runs in virtual time: every retrace becomes one video frame,
-// the card's output the sound track, both handed to the encoder as raw streams. The file
-// is written under a temporary name next to the final one and renamed only when the
-// encoder has finished cleanly.
+// Records the show as it runs in virtual time: every retrace becomes one video frame (or,
+// at a chosen output rate, each output frame is the retrace shown at its moment), the
+// card's output the sound track, both handed to the encoder as raw streams. The file is
+// written under a temporary name next to the final one and renamed only when the encoder
+// has finished cleanly; neither name replaces an existing file unless asked to.
 #pragma once
 
 #include <chrono>
@@ -9,11 +10,17 @@
 #include <span>
 #include <string>
 
+#include "host/card_setting.h"
 #include "host/options.h"
 #include "host/recorder_format.h"
 #include "host/recorder_process.h"
 #include "host/screen_rgb.h"
 #include "host/session.h"
+
+// The retrace at which the run will end, when that is known (0 when not): the show ends by
+// itself when its card plays; a frame limit or Esc ends it sooner (Esc a few retraces
+// after it is pressed).
+std::int64_t recording_end(const HostOptions& options, const CardSetting& card);
 
 class Recorder {
 public:
@@ -23,8 +30,8 @@ public:
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
-    // Checks the file name and size, starts the encoder. Returns 0, or the exit status
-    // after saying what went wrong on standard error.
+    // Checks the file name, size and that nothing would be replaced, starts the encoder.
+    // Returns 0, or the exit status after saying what went wrong on standard error.
     int open(const HostOptions& options);
 
     // At retrace `number` (1, 2, ...): the screen as it is now. Throws HostStop{1} once
@@ -38,6 +45,7 @@ public:
     int finish(int show_status);
 
 private:
+    void push_frame();
     void pad_audio_to(std::int64_t audio_frames);
     void push_audio_bytes(const void* data, std::size_t bytes);
     void report_progress();
@@ -47,9 +55,11 @@ private:
     recording::EncoderProcess encoder_;
     recording::Plan plan_;
     std::string final_path_;
-    std::int64_t frames_written_ = 0;
+    std::int64_t retraces_ = 0;        // retraces seen since the first
+    std::int64_t frames_written_ = 0;  // output frames
     std::int64_t audio_frames_written_ = 0;
     std::int64_t stop_frame_ = -1;  // --max-frames: where the session will stop us
+    std::int64_t end_retrace_ = 0;  // where the run will end, when that is known; else 0
     bool card_fitted_ = false;
     bool failed_ = false;
     bool rate_warned_ = false;

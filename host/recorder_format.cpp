@@ -53,12 +53,15 @@ std::vector<std::string> encoder_arguments(const Plan& plan)
     // probing on one pipe would stall the show on the other.
     const std::vector<std::string> no_probing = {"-probesize", "32", "-analyzeduration", "0",
                                                  "-thread_queue_size", "64"};
+    // One picture per retrace at the retrace rate, or the chosen whole rate.
+    const std::int64_t rate_numerator = plan.rate ? plan.rate : frame_rate_numerator;
+    const std::int64_t rate_denominator = plan.rate ? 1 : frame_rate_denominator;
     std::vector<std::string> a = {"-hide_banner", "-nostdin", "-loglevel", "error", "-y"};
     a.insert(a.end(), no_probing.begin(), no_probing.end());
     a.insert(a.end(), {// video: one raw RGB picture of the screen per retrace
                                   "-f", "rawvideo", "-pixel_format", "rgb24",
                                   "-video_size", std::to_string(native_width) + "x" + std::to_string(native_height),
-                                  "-framerate", fraction(frame_rate_numerator, frame_rate_denominator),
+                                  "-framerate", fraction(rate_numerator, rate_denominator),
                                   "-i", "pipe:" + std::to_string(plan.video_fd)});
     a.insert(a.end(), no_probing.begin(), no_probing.end());
     a.insert(a.end(), {// audio: the card's interleaved 16-bit stereo
@@ -91,14 +94,14 @@ std::vector<std::string> encoder_arguments(const Plan& plan)
     } else {
         // The time scale of the video track is the frame rate's own numerator in lowest
         // terms, so every frame's time is exact.
-        const std::int64_t g = std::gcd(frame_rate_numerator, frame_rate_denominator);
+        const std::int64_t g = std::gcd(rate_numerator, rate_denominator);
         a.insert(a.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
                            "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
                            "-color_range", "tv", "-video_track_timescale",
-                           std::to_string(frame_rate_numerator / g), "-c:a", "aac", "-b:a", "192k",
+                           std::to_string(rate_numerator / g), "-c:a", "aac", "-b:a", "192k",
                            "-movflags", "+faststart", "-f", "mp4"});
     }
-    a.push_back(plan.output_path);
+    a.push_back("file:" + plan.output_path);
     return a;
 }
 

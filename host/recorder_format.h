@@ -30,6 +30,16 @@ constexpr std::int64_t audio_frames_for_video(std::int64_t frames)
                                      frame_rate_numerator);
 }
 
+// With an output rate of `rate` frames per second (below the retrace rate), output frame
+// `index` (from 0, at index / rate seconds) shows the retrace on the screen at that moment:
+// retrace n (from 1) is shown from (n - 1) to n retrace periods after the first.
+constexpr std::int64_t retrace_shown_by_output_frame(std::int64_t index, std::int64_t rate)
+{
+    return static_cast<std::int64_t>(static_cast<__int128>(index) * frame_rate_numerator /
+                                     (static_cast<__int128>(rate) * frame_rate_denominator)) +
+           1;
+}
+
 enum class Container { matroska, mp4 };
 
 // The kind of file a name asks for (by its extension, in any case), if it is one we write.
@@ -39,6 +49,7 @@ struct Plan {
     Container container = Container::matroska;
     int width = native_width;  // of the encoded picture
     int height = native_height;
+    int rate = 0;              // output frames per second; 0: one per retrace
     std::string output_path;   // where the encoder writes (the temporary name)
     int video_fd = 3;          // the encoder's descriptors for the two raw streams
     int audio_fd = 4;
@@ -53,7 +64,9 @@ void default_size(Container container, int& width, int& height);
 void sample_aspect(int width, int height, std::int64_t& numerator, std::int64_t& denominator);
 
 // The encoder's arguments (without the program's name): raw RGB frames on one
-// descriptor, raw 16-bit stereo on the other, in the machine's byte order.
+// descriptor, raw 16-bit stereo on the other, in the machine's byte order. The output is
+// named with the "file:" protocol, so that no name is taken as an option or another
+// protocol.
 std::vector<std::string> encoder_arguments(const Plan& plan);
 
 }  // namespace recording

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 
+#include "host/data_folder.h"
 #include "support/png.h"
 
 std::vector<std::uint8_t> scale_nearest(std::span<const std::uint8_t> screen, int width, int height)
@@ -40,7 +42,10 @@ std::string next_screenshot_name(const std::string& folder)
 
 std::string save_screenshot(const ScreenRgb& screen)
 {
-    const std::string path = next_screenshot_name("");
+    // The data folder may be the current one by now: the pictures go where the user was.
+    std::error_code failed;
+    const std::string folder = start_folder().empty() ? std::filesystem::current_path(failed).string() : start_folder();
+    const std::string path = next_screenshot_name(folder);
     if (path.empty()) return {};
     const std::vector<std::uint8_t> picture = scale_nearest(screen, screenshot_width, screenshot_height);
     return write_png(path, screenshot_width, screenshot_height, picture) ? path : std::string{};

@@ -20,6 +20,6 @@ std::vector<std::uint8_t> scale_nearest(std::span<const std::uint8_t> screen, in
 // are taken.
 std::string next_screenshot_name(const std::string& folder);
 
-// Saves the screen as the next free name in the current folder; returns that name, or
-// an empty string when it could not be written.
+// Saves the screen as the next free name in the folder the program was started in;
+// returns its full path, or an empty string when it could not be written.
 std::string save_screenshot(const ScreenRgb& screen);

@@ -1,12 +1,16 @@
 #include "host/session.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/card_setting.h"
+#include "host/console.h"
 #include "host/screen_rgb.h"
 #include "pc/firmware/firmware.h"
 #include "music/music.h"
@@ -18,47 +22,52 @@
 
 namespace {
 
-volatile std::sig_atomic_t sigint_seen = 0;
-void on_sigint(int) { sigint_seen = 1; }
-
-// The card's jumpers, set as ULTRASND describes them: the base port is the first number,
-// read as the show reads it (from the first digit 0..9, hexadecimal, until a non-digit;
-// 220h when there is none). Without the variable no card is fitted.
-void fit_sound_card()
-{
-    const char* setting = std::getenv("ULTRASND");
-    if (!setting) return;
-    const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
-    const char* p = setting;
-    while (*p && !is_digit(*p)) ++p;
-    std::uint32_t port = *p ? 0 : 0x220;
-    for (; is_digit(*p); ++p) port = port * 16 + static_cast<std::uint32_t>(*p - '0');
-    pc::fit_gf1(static_cast<std::uint16_t>(port));
-}
+volatile std::sig_atomic_t signal_seen = 0;
+void on_stop_signal(int number) { signal_seen = number; }
 
 class Services {
 public:
     Services(const HostOptions& options, HostHooks& hooks) : options_(options), hooks_(hooks) {}
 
-    bool open()
+    // The exit status when an output cannot be opened, else 0.
+    int open()
     {
         if (!options_.trace_path.empty()) {
             trace_ = std::fopen(options_.trace_path.c_str(), "w");
-            if (!trace_) return complain("cannot write the trace file", options_.trace_path);
+            if (!trace_) {
+                complain("cannot write the trace file", options_.trace_path);
+                return 1;
+            }
         }
         if (!options_.wav_path.empty()) {
             // Without a card the file stays silent, at the rate a card would start with.
             const std::optional<pc::Gf1>& card = pc::machine().gf1;
             const std::uint32_t rate = card ? card->rate_hz() : pc::Gf1::start_rate_hz;
-            if (!wav_.open(options_.wav_path, rate)) return complain("cannot write the WAV file", options_.wav_path);
+            if (!wav_.open(options_.wav_path, rate)) {
+                // The length is known only at the end, and the header that holds it comes first.
+                if (wav_.not_rewindable()) {
+                    complain("--wav needs a file, not a pipe or a terminal (its header is completed at the end):",
+                             options_.wav_path);
+                    return 2;
+                }
+                complain("cannot write the WAV file", options_.wav_path);
+                return 1;
+            }
         }
-        return true;
+        card_notice_ = card_setting_notice(read_card_setting(std::getenv("ULTRASND")));
+        return 0;
     }
 
     void retrace(std::int64_t frame)
     {
+        last_frame_ = frame;
         pull_audio();
         const pc::Vga& vga = pc::machine().vga;
+        // Said once the show is under way, after its start-up text.
+        if (!card_notice_.empty() && vga.mode == 0x13) {
+            host_line("%s", card_notice_.c_str());
+            card_notice_.clear();
+        }
         if (trace_) {
             const std::uint32_t pixels = crc32(std::span(vga.vram.data(), 64000));
             const std::uint32_t dac = crc32(vga.dac);
@@ -69,13 +78,16 @@ public:
             if (s.frame != frame) continue;
             ScreenRgb rgb;
             current_screen_rgb(rgb);
-            if (!write_png(s.path, screen_width, screen_height, rgb)) complain("cannot write the screenshot", s.path);
+            errno = 0;
+            if (!write_png(s.path, screen_width, screen_height, rgb))
+                failures_.push_back("could not write the screenshot of retrace " + std::to_string(frame) + " to \"" +
+                                    s.path + "\"" + (errno ? std::string(": ") + std::strerror(errno) : ""));
         }
         if (options_.esc_at_frame && *options_.esc_at_frame == frame) pc::queue_key(pc::machine().now, 0x01);
         if (hooks_.on_retrace) hooks_.on_retrace(frame);
-        if (interrupt_signalled()) throw HostStop{130};
+        if (const int number = stop_signal()) throw HostStop{128 + number};
         if (options_.max_frames && frame >= *options_.max_frames) {
-            std::fprintf(stderr, "vompa: stopped at frame %lld (--max-frames)\n", static_cast<long long>(frame));
+            host_line("stopped at frame %lld (--max-frames)", static_cast<long long>(frame));
             throw HostStop{3};
         }
     }
@@ -89,23 +101,31 @@ public:
         card->take_output(audio_);
         if (audio_.empty()) return;
         wav_.write(audio_);
-        if (hooks_.on_audio) hooks_.on_audio(audio_);
+        // Sound from before the first retrace belongs to no frame shown: a show that ends
+        // in its start-up gives the hosts none.
+        if (hooks_.on_audio && last_frame_ > 0) hooks_.on_audio(audio_);
     }
 
+    // Closes the files and names every output not written; false when there was one.
     bool close()
     {
-        bool ok = true;
-        if (trace_) ok &= std::fclose(trace_) == 0;
+        if (trace_ && std::fclose(trace_) != 0)
+            failures_.push_back("could not finish the trace file \"" + options_.trace_path + "\"");
         trace_ = nullptr;
-        if (wav_.is_open()) ok &= wav_.close();
-        return ok;
+        if (wav_.is_open() && !wav_.close())
+            failures_.push_back("could not finish the WAV file \"" + options_.wav_path + "\"");
+        for (const Screenshot& s : options_.screenshots)
+            if (s.frame > last_frame_)
+                failures_.push_back("no screenshot \"" + s.path + "\": the run ended at retrace " +
+                                    std::to_string(last_frame_) + ", before retrace " + std::to_string(s.frame));
+        for (const std::string& f : failures_) host_line("%s", f.c_str());
+        return failures_.empty();
     }
 
 private:
-    bool complain(const char* what, const std::string& path)
+    static void complain(const char* what, const std::string& path)
     {
-        std::fprintf(stderr, "vompa: %s \"%s\"\n", what, path.c_str());
-        return false;
+        host_line("%s \"%s\"", what, path.c_str());
     }
 
     const HostOptions& options_;
@@ -113,12 +133,23 @@ private:
     std::FILE* trace_ = nullptr;
     WavWriter wav_;
     std::vector<std::int16_t> audio_;
+    std::int64_t last_frame_ = 0;
+    std::string card_notice_;
+    std::vector<std::string> failures_;
 };
 
 }  // namespace
 
-void install_interrupt_signal() { std::signal(SIGINT, on_sigint); }
-bool interrupt_signalled() { return sigint_seen != 0; }
+void install_interrupt_signal(bool also_term_and_hangup)
+{
+    std::signal(SIGINT, on_stop_signal);
+    if (also_term_and_hangup) {
+        std::signal(SIGTERM, on_stop_signal);
+        std::signal(SIGHUP, on_stop_signal);
+    }
+}
+bool interrupt_signalled() { return signal_seen != 0; }
+int stop_signal() { return signal_seen; }
 
 int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks)
 {
@@ -127,7 +158,7 @@ int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks)
     reset_show_state();
     fit_sound_card();
     Services services(options, hooks);
-    if (!services.open()) return 1;
+    if (const int status = services.open(); status != 0) return status;
     pc::machine().on_retrace = [&services](std::int64_t frame) { services.retrace(frame); };
 
     int status = 0;
@@ -141,9 +172,7 @@ int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks)
         status = s.status;
     }
     pc::machine().on_retrace = nullptr;
-    if (!services.close()) {
-        std::fprintf(stderr, "vompa: could not finish writing the output files\n");
-        if (status == 0) status = 1;
-    }
+    const bool stopped_by_signal = status > 128;
+    if (!services.close() && !stopped_by_signal) status = 1;
     return status;
 }

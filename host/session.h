@@ -22,9 +22,14 @@ struct HostHooks {
 };
 
 // Runs the show once on a fresh machine, from the show's first state; returns the process's
-// exit status.
+// exit status. An output asked for and not written (a screenshot that could not be saved
+// or whose retrace never came, a trace or WAV file not finished) is named on a line of
+// its own at the end and makes the status 1, unless a signal stopped the run.
 int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks);
 
-// Set by SIGINT; the next retrace stops the run.
-void install_interrupt_signal();
+// SIGINT stops the run at the next retrace (status 130); with `also_term_and_hangup`,
+// SIGTERM and SIGHUP do the same (143, 129), so that a recording is finished.
+void install_interrupt_signal(bool also_term_and_hangup = false);
 bool interrupt_signalled();
+// The signal that asked the run to stop, or 0.
+int stop_signal();

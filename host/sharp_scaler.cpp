@@ -34,7 +34,8 @@ std::vector<SharpScaler::Tap> SharpScaler::taps(int out, int in)
         const std::int64_t next = std::min(cell + 1, big - 1);
         const auto first = static_cast<std::uint16_t>(cell / factor);
         const auto second = static_cast<std::uint16_t>(next / factor);
-        t[static_cast<std::size_t>(i)] = Tap{first, second, static_cast<std::uint16_t>(first == second ? 0 : pos % 256)};
+        t[static_cast<std::size_t>(i)] =
+            Tap{first, second, static_cast<std::uint16_t>(first == second ? 0 : pos % 256)};
     }
     return t;
 }

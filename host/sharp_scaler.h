@@ -29,7 +29,7 @@ private:
 
     int width_ = 0, height_ = 0;
     std::vector<Tap> columns_, rows_;
-    std::vector<std::uint32_t> wide_rows_;  // every source row scaled across: 200 x width
+    std::vector<std::uint32_t> wide_rows_;    // every source row scaled across: 200 x width
     std::vector<std::uint32_t> last_source_;  // the source of the last scale; empty: none kept
     const std::uint32_t* last_destination_ = nullptr;
     int last_pitch_ = 0;

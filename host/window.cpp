@@ -40,7 +40,7 @@ struct Mailbox {
     std::array<std::uint8_t, 768> shown_dac{};
     bool frame_ready = false;
     bool mode_13h_seen = false;
-    std::vector<std::uint8_t> keys;  // set-1 codes waiting for the emulated keyboard
+    std::vector<std::uint8_t> keys;    // set-1 codes waiting for the emulated keyboard
     std::atomic<int> stop_status{-1};  // >= 0: end the run at the next retrace
     std::atomic<bool> show_finished{false};
     int status = 0;
@@ -121,9 +121,8 @@ int run_window(const HostOptions& options)
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* requested = std::getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy") && !(requested && driver == requested)) {
-        std::fprintf(stderr,
-                     "vompa: cannot open a window: no display was found (is DISPLAY or WAYLAND_DISPLAY set?)\n"
-                     "Without a display, run it with --headless.\n");
+        std::fprintf(stderr, "vompa: cannot open a window: no display was found (is DISPLAY or WAYLAND_DISPLAY set?)\n"
+                             "Without a display, run it with --headless.\n");
         return 1;
     }
     install_interrupt_signal();

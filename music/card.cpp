@@ -115,7 +115,7 @@ bool detect_sound_card()
         parse_env_number(16);
         if (const auto line = parse_env_number(10)) card_settings.card_irq = static_cast<std::uint16_t>(*line & 0xFF);
         card_settings.env_cursor = "";
-        card_settings.card_present = 1;
+        card_settings.card_present = card_can_sit_at(card_settings.card_base_port) ? 1 : 0;
         return true;
     }
     return false;
@@ -177,9 +177,14 @@ void start_music()
 
     card_settings.music_line = interrupt_line();
     card_settings.end_of_interrupt_to_slave = card_settings.music_line > 7;
-    set_irq_handler(card_settings.music_line, music_interrupt);
-    card_settings.saved_real_mode_vector = hook_real_mode_irq(card_settings.music_line, music_interrupt);
-    set_irq_masked(card_settings.music_line, false);
+    // A line without a latch code is one the card never raises: taking it over would only
+    // take it from the device it belongs to (line 1 is the keyboard's).
+    card_settings.music_line_hooked = latch_for(card_settings.card_irq) != 0;
+    if (card_settings.music_line_hooked) {
+        set_irq_handler(card_settings.music_line, music_interrupt);
+        card_settings.saved_real_mode_vector = hook_real_mode_irq(card_settings.music_line, music_interrupt);
+        set_irq_masked(card_settings.music_line, false);
+    }
 
     set_tick_rate(50);
     at_shut_down(stop_music);
@@ -187,8 +192,10 @@ void start_music()
 
 void stop_music()
 {
-    restore_real_mode_irq(card_settings.music_line, card_settings.saved_real_mode_vector);
-    set_irq_masked(card_settings.music_line, true);
+    if (card_settings.music_line_hooked) {
+        restore_real_mode_irq(card_settings.music_line, card_settings.saved_real_mode_vector);
+        set_irq_masked(card_settings.music_line, true);
+    }
     card_write_register8(reg_reset, 0);
     card_out(card_port::mix_control, 0x0B);
     card_out(card_port::mix_control, 0x03);

@@ -11,6 +11,9 @@
 // The card's IRQ latch value for each interrupt line 0..15 (0: the card cannot use it).
 extern const std::array<std::uint8_t, 16> irq_latch_table;
 
+// A card of this kind sits at a base port from 210h to 260h in steps of 10h.
+constexpr bool card_can_sit_at(std::uint32_t port) { return port >= 0x210 && port <= 0x260 && port % 0x10 == 0; }
+
 void reset_card();
 void set_tick_rate(std::uint32_t ticks_per_second);
 void music_interrupt();

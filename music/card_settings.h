@@ -19,6 +19,7 @@ struct CardSettings {
     // interrupt also goes to the slave controller.
     int music_line = 11;
     bool end_of_interrupt_to_slave = true;
+    bool music_line_hooked = false;  // only a line the card can raise is taken over
     RealModeVector saved_real_mode_vector{};
 };
 

@@ -7,8 +7,9 @@
 #include "music/card_settings.h"
 #include "show/platform.h"
 
-// Looks for ULTRASND; when it is there, card_settings take its port and line and
-// card_present becomes 1.
+// Looks for ULTRASND; when it is there, card_settings take its port and line, and
+// card_present becomes 1 if a card can sit at that port (0 otherwise: the show then runs
+// as without a card).
 bool detect_sound_card();
 void report_no_card();
 // Reads "vompa.mod" and uploads its samples to the card. False when the file is missing,

@@ -1,14 +1,15 @@
 // The machine's one time base. Every device counts in master ticks, chosen so that both
 // the VGA dot clock (25.175 MHz) and the PIT input clock (1,193,182 Hz) are whole
 // numbers of ticks; nothing is rounded, so nothing drifts however long the machine runs.
-// A signed 64-bit count lasts for 170 hours.
+// The count is signed 128-bit: 64 bits would last only 170 hours at this rate, 128 bits
+// last some 10^17 years.
 #pragma once
 
 #include <cstdint>
 
 namespace pc {
 
-using Time = std::int64_t;
+using Time = __int128;
 
 constexpr Time vga_dot_hz = 25'175'000;
 constexpr Time pit_hz = 1'193'182;
@@ -28,12 +29,9 @@ constexpr Time ticks_per_frame = lines_per_frame * ticks_per_line;
 // What one ISA bus cycle costs the emulated clock: about a microsecond.
 constexpr Time port_access_cost = master_hz / 1'000'000;
 
-constexpr Time never = INT64_MAX;
+constexpr Time never = static_cast<Time>(~static_cast<unsigned __int128>(0) >> 1);
 
 // Whole master ticks from a count of some other clock, exact: floor(count * master / hz).
-constexpr Time ticks_from(std::int64_t count, std::int64_t hz)
-{
-    return static_cast<Time>((static_cast<__int128>(count) * master_hz) / hz);
-}
+constexpr Time ticks_from(std::int64_t count, std::int64_t hz) { return Time{count} * master_hz / hz; }
 
 }  // namespace pc

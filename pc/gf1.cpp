@@ -275,7 +275,8 @@ std::uint16_t offset_of(const Gf1& c, std::uint16_t port) { return static_cast<s
 
 void bring_to(Gf1& c, Time now)
 {
-    if (now >= c.next_frame_due || now >= c.timers[0].next_overflow || now >= c.timers[1].next_overflow) catch_up(c, now);
+    if (now >= c.next_frame_due || now >= c.timers[0].next_overflow || now >= c.timers[1].next_overflow)
+        catch_up(c, now);
 }
 
 void write_byte(Gf1& c, std::uint16_t offset, std::uint8_t value, Time now)
@@ -330,7 +331,9 @@ std::uint8_t read_byte(Gf1& c, std::uint16_t offset)
 using namespace gf1_detail;
 
 Gf1::Gf1(std::uint16_t base_port, Time now, void (*raise)(int line))
-    : base(base_port), raise_line(raise), next_frame(static_cast<__int128>(now) * voice_clock_hz),
+    : base(base_port),
+      raise_line(raise),
+      next_frame(static_cast<__int128>(now) * voice_clock_hz),
       next_frame_due(due_tick(next_frame))
 {
     dram.resize(dram_size);  // zeros, untouched until uploaded

@@ -7,6 +7,7 @@ namespace pc {
 namespace {
 constexpr int cascade_line = 2;
 
+// The lowest set bit's number, or -1 for none. Every port access asks: no loop.
 int lowest_bit(std::uint8_t bits) { return bits == 0 ? -1 : std::countr_zero(bits); }
 }  // namespace
 
@@ -34,13 +35,13 @@ void Pic8259::end_of_interrupt()
 
 void Pic8259::write_command(std::uint8_t value)
 {
-    if ((value & 0x18) == 0x00) {          // OCW2
+    if ((value & 0x18) == 0x00) {  // OCW2
         const int kind = value >> 5;
-        if (kind == 1) end_of_interrupt(); // 20h: non-specific EOI
+        if (kind == 1) end_of_interrupt();                                                // 20h: non-specific EOI
         else if (kind == 3) isr = static_cast<std::uint8_t>(isr & ~(1u << (value & 7)));  // specific EOI
-    } else if ((value & 0x18) == 0x08) {   // OCW3
+    } else if ((value & 0x18) == 0x08) {                                                  // OCW3
         if (value & 0x02) read_isr = (value & 0x01) != 0;
-    } else if (value & 0x10) {             // ICW1: re-initialisation clears the state
+    } else if (value & 0x10) {  // ICW1: re-initialisation clears the state
         irr = isr = imr = 0;
         read_isr = false;
     }

@@ -39,7 +39,7 @@ struct Pit {
 };
 
 // The PIT clock edge number at or before `t`.
-constexpr std::int64_t pit_edge_at(Time t) { return t / ticks_per_pit; }
-constexpr Time pit_edge_time(std::int64_t edge) { return edge * ticks_per_pit; }
+constexpr std::int64_t pit_edge_at(Time t) { return static_cast<std::int64_t>(t / ticks_per_pit); }
+constexpr Time pit_edge_time(std::int64_t edge) { return Time{edge} * ticks_per_pit; }
 
 }  // namespace pc

@@ -37,13 +37,13 @@ struct Vga {
     // The start of retrace number n (n = 1 is the first after power-on).
     static constexpr Time retrace_start(std::int64_t n)
     {
-        return (n - 1) * ticks_per_frame + retrace_first_line * ticks_per_line;
+        return Time{n - 1} * ticks_per_frame + retrace_first_line * ticks_per_line;
     }
     // How many retraces have begun at or before `t`.
     static constexpr std::int64_t retraces_until(Time t)
     {
         const Time first = retrace_start(1);
-        return t < first ? 0 : (t - first) / ticks_per_frame + 1;
+        return t < first ? 0 : static_cast<std::int64_t>((t - first) / ticks_per_frame + 1);
     }
 
     // The BIOS mode set: clears video memory and loads the default palette.

@@ -22,7 +22,9 @@ struct ZeroedAllocator {
     using value_type = T;
     ZeroedAllocator() = default;
     template <typename U>
-    constexpr ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}
+    constexpr ZeroedAllocator(const ZeroedAllocator<U>&) noexcept
+    {
+    }
 
     T* allocate(std::size_t n) { return static_cast<T*>(allocate_zeroed(n * sizeof(T))); }
     void deallocate(T* p, std::size_t n) noexcept { free_zeroed(p, n * sizeof(T)); }
@@ -40,7 +42,10 @@ struct ZeroedAllocator {
     }
 
     template <typename U>
-    bool operator==(const ZeroedAllocator<U>&) const noexcept { return true; }
+    bool operator==(const ZeroedAllocator<U>&) const noexcept
+    {
+        return true;
+    }
 };
 
 // Bytes that start as zeros: size them with resize(), not assign().

@@ -95,7 +95,8 @@ void collect_faces(RendererVariant& v, const MeshObject& object)
     for (std::uint32_t f = 0; f < object.face_count && count < room; ++f) {
         const std::uint16_t i0 = faces[3 * f], i1 = faces[3 * f + 1], i2 = faces[3 * f + 2];
         if (i0 >= vertices || i1 >= vertices || i2 >= vertices) continue;
-        const FaceCorner p0 = face_corner(projected, i0), p1 = face_corner(projected, i1), p2 = face_corner(projected, i2);
+        const FaceCorner p0 = face_corner(projected, i0), p1 = face_corner(projected, i1),
+                         p2 = face_corner(projected, i2);
 
         // Far faces get small keys: the complement of a quarter of the depth sum.
         const std::int32_t depth_sum = p0.depth + p1.depth + p2.depth;
@@ -149,8 +150,10 @@ void sort_faces(RendererVariant& v)
 {
     // The low byte's pass into the scratch lists, the high byte's back: no copying back.
     const std::uint32_t n = v.visible_count;
-    sort_pass(v.counters, v.sort_keys.data(), v.face_directory.data(), v.scratch_keys.data(), v.scratch_entries.data(), n, 0);
-    sort_pass(v.counters, v.scratch_keys.data(), v.scratch_entries.data(), v.sort_keys.data(), v.face_directory.data(), n, 8);
+    sort_pass(v.counters, v.sort_keys.data(), v.face_directory.data(), v.scratch_keys.data(), v.scratch_entries.data(),
+              n, 0);
+    sort_pass(v.counters, v.scratch_keys.data(), v.scratch_entries.data(), v.sort_keys.data(), v.face_directory.data(),
+              n, 8);
 }
 
 void draw_textured_faces(const RendererVariant& v)
@@ -165,7 +168,8 @@ void draw_flat_faces(const RendererVariant& v)
 {
     for (std::uint32_t j = 0; j < v.visible_count; ++j) {
         const std::uint8_t* r = v.face_directory[j];
-        fill_flat_triangle(load_at<std::uint32_t>(r + face_record_vertex), load_at<std::uint32_t>(r + face_record_vertex + 4),
+        fill_flat_triangle(load_at<std::uint32_t>(r + face_record_vertex),
+                           load_at<std::uint32_t>(r + face_record_vertex + 4),
                            load_at<std::uint32_t>(r + face_record_vertex + 8),
                            static_cast<std::uint8_t>(load_at<std::uint16_t>(r + face_record_colour)));
     }

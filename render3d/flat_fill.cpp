@@ -89,8 +89,8 @@ struct EdgeEnds {
     std::uint32_t left, right;
 };
 
-EdgeEnds draw_spans(std::uint32_t left, std::uint32_t right, std::uint32_t left_slope, std::uint32_t right_slope, int rows,
-                    int first_row, bool clip, std::uint8_t colour)
+EdgeEnds draw_spans(std::uint32_t left, std::uint32_t right, std::uint32_t left_slope, std::uint32_t right_slope,
+                    int rows, int first_row, bool clip, std::uint8_t colour)
 {
     std::uint8_t* const frame = fill_target.target_frame_buffer;
     std::uint16_t o = static_cast<std::uint16_t>(320 * first_row);

@@ -50,7 +50,8 @@ struct Walker {
     {
         const auto k = static_cast<std::uint32_t>(rows);
         left = static_cast<std::int32_t>(static_cast<std::uint32_t>(left) + k * static_cast<std::uint32_t>(left_slope));
-        right = static_cast<std::int32_t>(static_cast<std::uint32_t>(right) + k * static_cast<std::uint32_t>(right_slope));
+        right =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(right) + k * static_cast<std::uint32_t>(right_slope));
         u = static_cast<std::int32_t>(static_cast<std::uint32_t>(u) + k * static_cast<std::uint32_t>(du_row));
         v = static_cast<std::int32_t>(static_cast<std::uint32_t>(v) + k * static_cast<std::uint32_t>(dv_row));
     }
@@ -66,7 +67,8 @@ struct Walker {
         auto tu = static_cast<std::uint32_t>(u), tv = static_cast<std::uint32_t>(v);
         const auto su = static_cast<std::uint32_t>(du_dx), sv = static_cast<std::uint32_t>(dv_dx);
         for (std::int32_t n = first; n < end; ++n) {
-            draw_row(texture, row, static_cast<std::int32_t>(l) >> 16, static_cast<std::int32_t>(r) >> 16, tu, tv, su, sv);
+            draw_row(texture, row, static_cast<std::int32_t>(l) >> 16, static_cast<std::int32_t>(r) >> 16, tu, tv, su,
+                     sv);
             l += static_cast<std::uint32_t>(left_slope);
             r += static_cast<std::uint32_t>(right_slope);
             tu += static_cast<std::uint32_t>(du_row);
@@ -129,7 +131,8 @@ void fill_textured_triangle(TexturedCorner pa, TexturedCorner pb, TexturedCorner
     w.v = a.v;
 
     if (dy_ab != 0) {
-        const std::int32_t width = static_cast<std::int32_t>(static_cast<std::uint32_t>(s_ab - s_ac) * static_cast<std::uint32_t>(dy_ab));
+        const std::int32_t width =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(s_ab - s_ac) * static_cast<std::uint32_t>(dy_ab));
         if (width == 0) return;
         const std::int64_t mu = a.u + static_cast<std::int64_t>(c.u - a.u) * dy_ab / dy_ac;
         const std::int64_t mv = a.v + static_cast<std::int64_t>(c.v - a.v) * dy_ab / dy_ac;

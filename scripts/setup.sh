@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the show and the tests need (only the missing
-# ones), through sudo when not root.
+# ones), through sudo when not root. `scripts/setup.sh fuzz` adds clang and libFuzzer.
 set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config make libsdl2-dev libgtest-dev libbenchmark-dev
           libpng-dev zlib1g-dev libcli11-dev clang-format
-          xvfb xauth ffmpeg)
+          xvfb xauth ffmpeg dpkg-dev)
+[ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-dev)
 
 missing=()
 for p in "${packages[@]}"; do

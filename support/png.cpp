@@ -14,22 +14,38 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 }  // namespace
 
-bool write_png(const std::string& path, int width, int height, std::span<const std::uint8_t> rgb)
+namespace {
+
+bool write_image(const std::string& path, int width, int height, std::span<const std::uint8_t> pixels,
+                 png_uint_32 format, std::size_t channels)
 {
-    if (width <= 0 || height <= 0 || rgb.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3)
+    if (width <= 0 || height <= 0 ||
+        pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * channels)
         return false;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(width);
     image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB;
+    image.format = format;
     File file(std::fopen(path.c_str(), "wb"));
     if (!file) return false;
-    const bool written = png_image_write_to_stdio(&image, file.get(), 0, rgb.data(), 0, nullptr) != 0;
+    const bool written = png_image_write_to_stdio(&image, file.get(), 0, pixels.data(), 0, nullptr) != 0;
     png_image_free(&image);
     const bool closed = std::fclose(file.release()) == 0;
     if (!(written && closed)) std::remove(path.c_str());
     return written && closed;
+}
+
+}  // namespace
+
+bool write_png(const std::string& path, int width, int height, std::span<const std::uint8_t> rgb)
+{
+    return write_image(path, width, height, rgb, PNG_FORMAT_RGB, 3);
+}
+
+bool write_png_rgba(const std::string& path, int width, int height, std::span<const std::uint8_t> rgba)
+{
+    return write_image(path, width, height, rgba, PNG_FORMAT_RGBA, 4);
 }
 
 bool read_png(const std::string& path, RgbPicture& picture)

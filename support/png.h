@@ -7,6 +7,8 @@
 #include <vector>
 
 bool write_png(const std::string& path, int width, int height, std::span<const std::uint8_t> rgb);
+// The same with an alpha byte after each pixel's RGB.
+bool write_png_rgba(const std::string& path, int width, int height, std::span<const std::uint8_t> rgba);
 
 struct RgbPicture {
     int width = 0;

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <bit>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 void put16(std::uint8_t* p, std::uint32_t v)
@@ -19,13 +21,16 @@ std::array<std::uint8_t, 44> header(std::uint32_t rate, std::uint32_t data_bytes
     std::array<std::uint8_t, 44> h{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
     put32(&h[4], 36 + data_bytes);
     put32(&h[16], 16);
-    put16(&h[20], 1);         // PCM
-    put16(&h[22], 2);         // stereo
+    put16(&h[20], 1);  // PCM
+    put16(&h[22], 2);  // stereo
     put32(&h[24], rate);
     put32(&h[28], rate * 4);  // bytes per second
     put16(&h[32], 4);         // bytes per frame
     put16(&h[34], 16);        // bits per sample
-    h[36] = 'd'; h[37] = 'a'; h[38] = 't'; h[39] = 'a';
+    h[36] = 'd';
+    h[37] = 'a';
+    h[38] = 't';
+    h[39] = 'a';
     put32(&h[40], data_bytes);
     return h;
 }
@@ -34,8 +39,19 @@ std::array<std::uint8_t, 44> header(std::uint32_t rate, std::uint32_t data_bytes
 bool WavWriter::open(const std::string& path, std::uint32_t sample_rate)
 {
     close();
+    // A named pipe or socket is refused before opening: opening a pipe waits for a reader.
+    struct stat status {};
+    not_rewindable_ = stat(path.c_str(), &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+    if (not_rewindable_) return false;
     file_ = std::fopen(path.c_str(), "wb");
     if (!file_) return false;
+    // What is already open as a pipe (/dev/stdout into one) or a terminal cannot seek.
+    if (lseek(fileno(file_), 0, SEEK_CUR) < 0) {
+        not_rewindable_ = true;
+        std::fclose(file_);
+        file_ = nullptr;
+        return false;
+    }
     // A render writes tens of megabytes: in large blocks the system calls cost little.
     stream_buffer_.resize(256 * 1024);
     std::setvbuf(file_, stream_buffer_.data(), _IOFBF, stream_buffer_.size());

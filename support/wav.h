@@ -1,4 +1,5 @@
-// Streams 16-bit stereo PCM into a WAV file; the header's sizes are filled in at close.
+// Streams 16-bit stereo PCM into a WAV file; the header's sizes are filled in at close,
+// so the file must be one that can be rewound: a pipe, socket or terminal is refused.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,10 @@ public:
     WavWriter& operator=(const WavWriter&) = delete;
     ~WavWriter() { close(); }
 
+    // False when the file cannot be created, or is refused because it cannot be rewound
+    // (then not_rewindable() is true, and a named pipe is refused without opening it).
     bool open(const std::string& path, std::uint32_t sample_rate);
+    bool not_rewindable() const { return not_rewindable_; }
     void write(std::span<const std::int16_t> interleaved_stereo);
     bool close();
     bool is_open() const { return file_ != nullptr; }
@@ -26,4 +30,5 @@ private:
     std::uint64_t data_bytes_ = 0;
     std::uint32_t rate_ = 0;
     bool failed_ = false;
+    bool not_rewindable_ = false;
 };

@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "pc/firmware/internal.h"
 #include "pc/machine.h"
@@ -49,6 +52,27 @@ bool find_in_current_directory(const std::string& name, std::string& found)
     }
     closedir(dir);
     return ok;
+}
+
+// DOS positions and lengths are 32-bit numbers.
+constexpr off_t largest_dos_position = 0xFFFF'FFFF;
+
+// Only a regular file opens, and only one whose length DOS can express. The open does not
+// wait: a named pipe would otherwise block until some writer came, and is refused like
+// every other kind of file (folders, devices, sockets).
+std::FILE* open_regular_file(const std::string& name)
+{
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > largest_dos_position ||
+        fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* f = fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
 }
 
 std::FILE* file_of(std::uint16_t handle)
@@ -96,8 +120,8 @@ void dos_service(RealModeRegisters& regs)
     case 0x3D: {  // open an existing file
         std::string host_name;
         if (!find_in_current_directory(string_at(regs.ds, regs.dx), host_name)) return fail(regs, 2);
-        std::FILE* f = std::fopen(host_name.c_str(), "rb");
-        if (!f) return fail(regs, 5);
+        std::FILE* f = open_regular_file(host_name);
+        if (!f) return fail(regs, 5);  // access denied
         for (std::size_t slot = 0; slot < open_files.size(); ++slot) {
             if (!open_files[slot]) {
                 open_files[slot] = f;
@@ -131,13 +155,23 @@ void dos_service(RealModeRegisters& regs)
     case 0x42: {  // seek: AL origin, CX:DX offset; DX:AX the new position
         std::FILE* f = file_of(regs.bx);
         if (!f) return fail(regs, 6);
-        const long offset = static_cast<long>((static_cast<std::uint32_t>(regs.cx) << 16) | regs.dx);
-        const int origin = (regs.ax & 0xFF) == 0 ? SEEK_SET : (regs.ax & 0xFF) == 1 ? SEEK_CUR : SEEK_END;
-        if (std::fseek(f, static_cast<std::int32_t>(offset), origin) != 0) return fail(regs, 25);
-        const long position = std::ftell(f);
-        if (position < 0) return fail(regs, 25);
+        // From the start the offset is unsigned; from here or the end it may be negative.
+        const std::uint32_t raw = (static_cast<std::uint32_t>(regs.cx) << 16) | regs.dx;
+        const std::uint8_t origin = regs.ax & 0xFF;
+        if (origin > 2) return fail(regs, 1);
+        off_t from = 0;
+        if (origin == 1) from = ftello(f);
+        else if (origin == 2) {
+            struct stat status {};
+            from = fstat(fileno(f), &status) == 0 ? status.st_size : -1;
+        }
+        if (from < 0) return fail(regs, 25);
+        const off_t position = from + (origin == 0 ? off_t{raw} : off_t{static_cast<std::int32_t>(raw)});
+        // A position DX:AX cannot hold fails, and the file stays where it was.
+        if (position < 0 || position > largest_dos_position || fseeko(f, position, SEEK_SET) != 0)
+            return fail(regs, 25);
         regs.ax = static_cast<std::uint16_t>(position & 0xFFFF);
-        regs.dx = static_cast<std::uint16_t>((position >> 16) & 0xFFFF);
+        regs.dx = static_cast<std::uint16_t>(position >> 16);
         break;
     }
     case 0x4C: exit_to_dos(static_cast<std::uint8_t>(regs.ax & 0xFF));

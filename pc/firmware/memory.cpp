@@ -1,10 +1,10 @@
 // The extender's two bump pools, backed by host memory aligned to 64 KB so that
 // "raise to the next multiple of 65536" works on real addresses.
-#include <cstdint>
 #include "pc/firmware/firmware.h"
 #include "pc/firmware/internal.h"
 #include "pc/zeroed_memory.h"
 #include "show/platform.h"
+#include <cstdint>
 
 namespace pc {
 namespace {
@@ -47,8 +47,8 @@ bool take(Pool& pool, std::uint32_t size, std::uint8_t*& block)
 void reset_memory(PoolSizes sizes)
 {
     conventional = aligned_base(conventional_storage, conventional_size);
-    const std::uint32_t low = sizes.low < conventional_size - low_pool_start ? sizes.low
-                                                                             : conventional_size - low_pool_start;
+    const std::uint32_t low =
+        sizes.low < conventional_size - low_pool_start ? sizes.low : conventional_size - low_pool_start;
     low_pool.base = conventional + low_pool_start;
     low_pool.top = low_pool.base;
     low_pool.limit = low_pool.base + low;

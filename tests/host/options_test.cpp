@@ -48,6 +48,19 @@ TEST(Options, RefusedCommandLinesSayWhy)
     }
 }
 
+// The usage text names every option the parser takes, the window's keys and every status.
+TEST(Options, UsageListsEveryOptionKeyAndExitStatus)
+{
+    const std::string usage = host_usage();
+    const std::vector<std::string> names = host_option_names();
+    EXPECT_GE(names.size(), 20u);
+    for (const std::string& name : names) EXPECT_NE(usage.find(name), std::string::npos) << name;
+    for (const char* key : {"Esc", "Pause", "F11", "Alt+Enter", "F12", " M ", "+ and -"})
+        EXPECT_NE(usage.find(key), std::string::npos) << key;
+    for (const char* status : {"0 at the show's end", "1 when", "2 for", "3 at", "130"})
+        EXPECT_NE(usage.find(status), std::string::npos) << status;
+}
+
 TEST(Options, AcceptedValuesArriveWhole)
 {
     std::string error;

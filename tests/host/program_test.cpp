@@ -7,6 +7,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/png.h"
 #include "tests/support/machine_fixture.h"
@@ -117,6 +118,26 @@ TEST(Program, WindowHostShowsFramesUnderAVirtualDisplay)
 
 namespace {
 
+// A show that cannot start in the window says so once: no word of sound going on.
+TEST(Program, WindowHostWithAMissingFileSaysOneTrueThing)
+{
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string dir = make_temp_dir();
+    std::filesystem::copy_file(std::string(VOMPA_SOURCE_DIR) + "/data/vompa.mod", dir + "/vompa.mod");
+    std::string out;
+    const int status = run_command("cd " + dir + " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + dir +
+                                       "/nowhere/audio.raw xvfb-run -a " VOMPA_BINARY " --data . 2>&1",
+                                   out);
+    EXPECT_EQ(status, 1) << out;
+    const std::string said = "Couldn't load chin!\r\nvompa: there is no \"chin\" in " + dir +
+                             "; run vompa where \"vompa.mod\" and \"chin\" are (data/ in the source tree), or give "
+                             "their folder with --data DIR\n";
+    EXPECT_NE(out.find(said), std::string::npos) << out;
+    EXPECT_EQ(out.find("vompa: ", out.find(said) + said.size()), std::string::npos) << "nothing more: " << out;
+    EXPECT_EQ(out.find("sound"), std::string::npos) << out;
+    std::filesystem::remove_all(dir);
+}
+
 TEST(Program, WithoutADisplayTheWindowHostPointsToHeadless)
 {
     const std::string dir = show_folder();
@@ -124,6 +145,49 @@ TEST(Program, WithoutADisplayTheWindowHostPointsToHeadless)
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.out.empty()) << "nothing of the show started";
     EXPECT_NE(read_file(dir + "/stderr.txt").find("--headless"), std::string::npos);
+}
+
+// A WAV header holds the length, known only at the end: an output that cannot be rewound
+// to finish it is refused before the show starts, as a mistake on the command line.
+TEST(Program, WavNeedsAFileThatCanBeRewound)
+{
+    struct Case {
+        const char* what;
+        const char* wav;
+        bool through_pipe;  // standard output into `| cat > out.wav`
+        int status;
+    };
+    const Case cases[] = {
+        {"a file", "out.wav", false, 3},
+        {"standard output into a pipe", "/dev/stdout", true, 2},
+        {"a named pipe", "fifo", false, 2},
+    };
+    for (const Case& c : cases) {
+        const std::string dir = show_folder();
+        ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0644), 0);
+        const std::string run = std::string("ULTRASND=240,1,1,5 timeout 60 " VOMPA_BINARY " --headless --max-frames 50 --wav ") +
+                                c.wav + " 2>stderr.txt" + (c.through_pipe ? "" : " >/dev/null") + "; echo $? > status.txt";
+        std::string out;
+        run_command("cd " + dir + " && " + (c.through_pipe ? "(" + run + ") | cat > out.wav" : run), out);
+        EXPECT_EQ(std::atoi(read_file(dir + "/status.txt").c_str()), c.status) << c.what;
+        const std::string err = read_file(dir + "/stderr.txt");
+        const std::string wav = read_file(dir + "/out.wav");
+        if (c.status == 2) {
+            EXPECT_NE(err.find("--wav needs a file"), std::string::npos) << c.what << ": " << err;
+            EXPECT_TRUE(wav.empty()) << c.what << ": nothing was written";
+        } else {
+            // The header's sizes describe the whole file.
+            ASSERT_GT(wav.size(), 44u) << c.what;
+            const auto word = [&wav](std::size_t at) {
+                std::uint32_t v = 0;
+                for (std::size_t i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(wav[at + i])) << (8 * i);
+                return v;
+            };
+            EXPECT_EQ(word(4), wav.size() - 8) << c.what;
+            EXPECT_EQ(word(40), wav.size() - 44) << c.what;
+        }
+        std::filesystem::remove_all(dir);
+    }
 }
 
 }  // namespace

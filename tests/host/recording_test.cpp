@@ -3,7 +3,11 @@
 // and WAV output.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +20,10 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "host/recorder_format.h"
 #include "host/screenshot.h"
 #include "pc/clock.h"
 #include "pc/vga.h"
@@ -211,19 +217,28 @@ TEST(Recording, SilentShowStillGetsAFullSoundTrack)
 }
 
 // Standard error, not a terminal here: a plain line at every ten seconds of show (the
-// first frames that reach 10 s and 20 s: 700.86 and 1401.7 frames), then the summary.
+// first frames that reach 10 s and 20 s: 700.86 and 1401.7 frames), then the summary with
+// the file's full path. With the card the end is known (here the frame limit): how far the
+// run is, and the time left.
 TEST(Recording, ProgressIsReportedEveryTenSecondsOfShow)
 {
     const ShowFolder folder;
     const std::string& dir = folder.path;
     ASSERT_EQ(run_show(dir, "--max-frames 1410 --record show.mkv"), 3);
     const std::string err = read_file(dir + "/stderr.txt");
-    const std::regex progress(R"(vompa: recording (\d\d:\d\d\.\d)  (\d+) frames  [0-9.]+ x real time\n)");
+    const std::regex progress(
+        R"(vompa: recording (\d\d:\d\d\.\d) of 00:20\.1  (\d+)%  (\d+) frames  ([0-9.]+) (KB|MB)  [0-9.]+ x real time  (\d+):(\d\d) left\n)");
     std::vector<std::string> seen;
-    for (auto m = std::sregex_iterator(err.begin(), err.end(), progress); m != std::sregex_iterator(); ++m)
-        seen.push_back((*m)[1].str() + " " + (*m)[2].str());
-    EXPECT_EQ(seen, (std::vector<std::string>{"00:10.0 701", "00:20.0 1402"})) << err;
-    EXPECT_NE(err.find("recorded 1410 frames (00:20.1)"), std::string::npos) << err;
+    std::vector<double> sizes;
+    for (auto m = std::sregex_iterator(err.begin(), err.end(), progress); m != std::sregex_iterator(); ++m) {
+        seen.push_back((*m)[1].str() + " " + (*m)[2].str() + "% " + (*m)[3].str());
+        sizes.push_back(std::stod((*m)[4].str()) * ((*m)[5].str() == "MB" ? 1000 : 1));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"00:10.0 49% 701", "00:20.0 99% 1402"})) << err;
+    ASSERT_EQ(sizes.size(), 2u);
+    EXPECT_LT(sizes[0], sizes[1]) << "the output's size so far grows";
+    EXPECT_NE(err.find("recorded 1410 frames (00:20.1) with sound to \"" + dir + "/show.mkv\" ("), std::string::npos)
+        << err;
 }
 
 struct SizeCase {
@@ -326,7 +341,7 @@ TEST_P(RecordingFailures, LeaveNoFileAndSayWhatFailed)
     EXPECT_EQ(run_show(dir, "--esc-at-frame 100 --record out.mkv", path), 1);
     const std::string err = read_file(dir + "/stderr.txt");
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
-    EXPECT_NE(err.find("nothing written to \"out.mkv\""), std::string::npos) << err;
+    EXPECT_NE(err.find("nothing written to \"" + dir + "/out.mkv\""), std::string::npos) << err;
     EXPECT_FALSE(exists(dir + "/out.mkv"));
     EXPECT_FALSE(exists(dir + "/out.mkv.part"));
 }
@@ -341,6 +356,135 @@ INSTANTIATE_TEST_SUITE_P(
                                 "cat <&4 >/dev/null; wait; echo 'disk full' >&2; exit 1",
                                 "disk full"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// Every file is refused, unless --force, when the recording would replace it: the final
+// name or its temporary one (a recording into it may be under way). It says so before the
+// show starts, and the file stays as it was.
+TEST(Recording, NothingIsReplacedWithoutForce)
+{
+    struct Case {
+        const char* existing;
+        const char* force;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"show.mkv", "", 1, "/show.mkv\" exists; --force replaces it (nothing recorded)"},
+        {"show.mkv.part", "", 1, "/show.mkv.part\" exists (perhaps a recording under way); --force replaces it"},
+        {"show.mkv", "--force", 3, "recorded 5 frames"},
+        {"show.mkv.part", "--force", 3, "recorded 5 frames"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.existing) + " " + c.force);
+        const ShowFolder folder;
+        const std::string& dir = folder.path;
+        std::ofstream(dir + "/" + c.existing) << "keep me";
+        std::string out;
+        const int status = run_command("cd " + dir + " && env " + with_card + " " VOMPA_BINARY
+                                       " --headless --max-frames 5 --record show.mkv " + c.force + " 2>stderr.txt",
+                                       out);
+        EXPECT_EQ(status, c.status);
+        const std::string err = read_file(dir + "/stderr.txt");
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        if (c.status == 1) {
+            EXPECT_TRUE(out.empty()) << "the show did not start";
+            EXPECT_EQ(read_file(dir + "/" + c.existing), "keep me");
+        } else {
+            EXPECT_EQ(probe(dir + "/show.mkv", "v:0", "-count_frames")["nb_read_frames"], "5");
+            EXPECT_FALSE(exists(dir + "/show.mkv.part"));
+        }
+    }
+}
+
+// Names that ffmpeg would take as an option or a protocol of its own are files like any.
+TEST(Recording, AnyNameIsALocalFile)
+{
+    const ShowFolder folder;
+    const std::string& dir = folder.path;
+    for (const char* name : {"-y.mkv", "pipe:1.mkv", "tcp:localhost:9.mkv", "a b.mp4"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(run_show(dir, std::string("--max-frames 3 --record '") + name + "'"), 3)
+            << read_file(dir + "/stderr.txt");
+        EXPECT_TRUE(exists(dir + "/" + name));
+        EXPECT_FALSE(exists(dir + "/" + name + ".part"));
+    }
+}
+
+// SIGINT, SIGTERM and SIGHUP during a recording all finish the file, as far as the show had
+// come, and the run ends with 128 + the signal. Without the card and a limit the show's end
+// is not known: the progress says how far it is, without a share of a whole.
+TEST(Recording, StopSignalsFinishTheFile)
+{
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal_number);
+        const ShowFolder folder;
+        const std::string& dir = folder.path;
+        const std::string command = "cd " + dir + " && exec env -u ULTRASND " VOMPA_BINARY
+                                    " --headless --record held.mkv >/dev/null 2>stderr.txt";
+        const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+        // Until the first plain progress line, ten seconds into the show.
+        for (int i = 0; i < 600 && read_file(dir + "/stderr.txt").find("vompa: recording") == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        kill(pid, signal_number);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal_number);
+        const std::string err = read_file(dir + "/stderr.txt");
+        std::smatch recorded;
+        ASSERT_TRUE(std::regex_search(err, recorded, std::regex("recorded (\\d+) frames"))) << err;
+        EXPECT_EQ(probe(dir + "/held.mkv", "v:0", "-count_frames")["nb_read_frames"], recorded[1].str());
+        EXPECT_FALSE(exists(dir + "/held.mkv.part"));
+        EXPECT_NE(err.find("vompa: recording 00:10.0  701 frames  "), std::string::npos) << err;
+        EXPECT_EQ(err.find(" left"), std::string::npos) << err;
+    }
+}
+
+// At --record-rate 60 every output frame is the retrace on the screen at its moment, the
+// sound the same as at one frame per retrace. The trace shows that most of these retraces
+// differ from their neighbours, so a frame taken one retrace off would not match.
+TEST(Recording, AtAChosenRateEachFrameIsTheRetraceShownAtItsMoment)
+{
+    const ShowFolder folder;
+    const std::string& dir = folder.path;
+    constexpr int retraces = 300;
+    ASSERT_EQ(run_show(dir, "--max-frames 300 --trace t.txt --record every.mkv"), 3) << read_file(dir + "/stderr.txt");
+    ASSERT_EQ(run_show(dir, "--max-frames 300 --record-rate 60 --record sixty.mkv"), 3)
+        << read_file(dir + "/stderr.txt");
+    auto v = probe(dir + "/sixty.mkv", "v:0", "-count_frames");
+    // Output frame k is taken while retrace 1 + floor(k * 70.086 / 60) is shown: k = 0..256.
+    constexpr int frames = 257;
+    ASSERT_EQ(recording::retrace_shown_by_output_frame(frames - 1, 60), retraces);
+    ASSERT_EQ(recording::retrace_shown_by_output_frame(frames, 60), retraces + 1);
+    EXPECT_EQ(v["nb_read_frames"], std::to_string(frames));
+    EXPECT_EQ(v["r_frame_rate"], "60/1");
+
+    constexpr std::size_t picture = 320 * 200 * 3;
+    const std::string every = decode(dir, dir + "/every.mkv", "-f rawvideo -pix_fmt rgb24");
+    const std::string sixty = decode(dir, dir + "/sixty.mkv", "-f rawvideo -pix_fmt rgb24");
+    ASSERT_EQ(every.size(), picture * retraces);
+    ASSERT_EQ(sixty.size(), picture * frames);
+    std::vector<std::string> trace;
+    {
+        std::istringstream lines(read_file(dir + "/t.txt"));
+        for (std::string line; std::getline(lines, line);) trace.push_back(line.substr(line.size() - 17));  // the picture's and palette's CRCs
+    }
+    ASSERT_EQ(trace.size(), static_cast<std::size_t>(retraces));
+    int told_apart = 0;
+    for (int k = 0; k < frames; ++k) {
+        const auto n = static_cast<std::size_t>(recording::retrace_shown_by_output_frame(k, 60));
+        ASSERT_TRUE(sixty.compare(picture * k, picture, every, picture * (n - 1), picture) == 0)
+            << "output frame " << k << " is not retrace " << n;
+        const bool differs_before = n > 1 && trace[n - 1] != trace[n - 2];
+        const bool differs_after = n < trace.size() && trace[n - 1] != trace[n];
+        if (differs_before || differs_after) ++told_apart;
+    }
+    EXPECT_GT(told_apart, frames / 2);
+    EXPECT_EQ(decode(dir, dir + "/sixty.mkv -map 0:a", "-f s16le"), decode(dir, dir + "/every.mkv -map 0:a", "-f s16le"))
+        << "the sound is the same";
+}
 
 TEST(Recording, OnlyTheTwoKindsOfFileAreAccepted)
 {
@@ -357,7 +501,7 @@ TEST(Recording, AShowThatEndsBeforeItsFirstFrameLeavesNoFile)
 {
     const ShowFolder folder(false);
     const std::string& dir = folder.path;
-    EXPECT_NE(run_show(dir, "--record show.mkv"), 0);
+    EXPECT_NE(run_show(dir, "--data . --record show.mkv"), 0);
     EXPECT_NE(read_file(dir + "/stderr.txt").find("before its first frame"), std::string::npos);
     EXPECT_FALSE(exists(dir + "/show.mkv"));
     EXPECT_FALSE(exists(dir + "/show.mkv.part"));

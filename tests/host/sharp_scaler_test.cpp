@@ -51,8 +51,7 @@ TEST(SharpScaler, ChangedRowsRedrawnAsAFullScaleDrawsThem)
         std::uint32_t seed = 2;
         for (const auto& rows : steps) {
             const std::vector<std::uint32_t> fresh = noise(seed++);
-            for (const int y : rows)
-                std::copy_n(fresh.begin() + y * 320, 320, source.begin() + y * 320);
+            for (const int y : rows) std::copy_n(fresh.begin() + y * 320, 320, source.begin() + y * 320);
             scaler.scale(source, shown.data(), pitch);
             EXPECT_EQ(shown, full_scale(source, size.width, size.height, pitch));
         }

@@ -17,6 +17,7 @@ struct DetectCase {
     bool found;
     std::uint16_t port;
     std::uint16_t irq;
+    bool present;  // a card can sit at the port
 };
 
 class Detect : public CardTest, public testing::WithParamInterface<DetectCase> {};
@@ -27,24 +28,31 @@ TEST_P(Detect, ReadsPortAndLineFromTheVariable)
     boot(c.value, c.name);
     EXPECT_EQ(detect_sound_card(), c.found);
     if (!c.found) report_no_card();
-    EXPECT_EQ(card_settings.card_present, c.found ? 1 : 0);
+    EXPECT_EQ(card_settings.card_present, c.present ? 1 : 0);
     EXPECT_EQ(card_settings.card_base_port, c.port);
     EXPECT_EQ(card_settings.card_irq, c.irq);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Variables, Detect,
-    testing::Values(DetectCase{"ULTRASND", "240,1,1,5,7", true, 0x240, 5},
-                    DetectCase{"ULTRASND", "260,5,6,2", true, 0x260, 2},
-                    DetectCase{"ULTRASND", "220,1,1,11", true, 0x220, 11},
-                    DetectCase{"ULTRASND", "240", true, 0x240, 11},          // the rest missing
-                    DetectCase{"ULTRASND", "240,1,1", true, 0x240, 11},
-                    DetectCase{"ULTRASND", "", true, 0x220, 11},
-                    DetectCase{"ULTRASND", " x250 ;3;3;12", true, 0x250, 12},  // anything but digits separates
-                    DetectCase{"ULTRASND", "240,1,1,261", true, 0x240, 5},    // the line's low 8 bits
-                    DetectCase{"ULTRASND", "2A0,1,1,5", true, 0x002, 1},      // letters end a number
-                    DetectCase{"ultrasnd", "240,1,1,5", false, 0x220, 11},
-                    DetectCase{"ULTRASND_X", "240,1,1,5", false, 0x220, 11}));
+    testing::Values(DetectCase{"ULTRASND", "240,1,1,5,7", true, 0x240, 5, true},
+                    DetectCase{"ULTRASND", "260,5,6,2", true, 0x260, 2, true},
+                    DetectCase{"ULTRASND", "210,1,1,11", true, 0x210, 11, true},
+                    DetectCase{"ULTRASND", "240", true, 0x240, 11, true},          // the rest missing
+                    DetectCase{"ULTRASND", "240,1,1", true, 0x240, 11, true},
+                    DetectCase{"ULTRASND", "", true, 0x220, 11, true},
+                    DetectCase{"ULTRASND", " x250 ;3;3;12", true, 0x250, 12, true},  // anything but digits separates
+                    DetectCase{"ULTRASND", "240,1,1,261", true, 0x240, 5, true},    // the line's low 8 bits
+                    // Where no card can sit, the show runs as without one: below 210h its
+                    // ports would be the timer's and the interrupt controllers'.
+                    DetectCase{"ULTRASND", "2A0,1,1,5", true, 0x002, 1, false},     // letters end a number
+                    DetectCase{"ULTRASND", "3C0,1,1,5", true, 0x003, 1, false},
+                    DetectCase{"ULTRASND", "31,1,1,0", true, 0x031, 0, false},
+                    DetectCase{"ULTRASND", "200,1,1,5", true, 0x200, 5, false},
+                    DetectCase{"ULTRASND", "245,1,1,5", true, 0x245, 5, false},
+                    DetectCase{"ULTRASND", "270,1,1,5", true, 0x270, 5, false},
+                    DetectCase{"ultrasnd", "240,1,1,5", false, 0x220, 11, false},
+                    DetectCase{"ULTRASND_X", "240,1,1,5", false, 0x220, 11, false}));
 
 TEST_F(CardTest, WithoutTheVariableTheMessageIsPrinted)
 {
@@ -255,13 +263,29 @@ INSTANTIATE_TEST_SUITE_P(Lines, InterruptLine,
                                          LineCase{"240,1,1,11", 0x45, 11, true}, LineCase{"240,1,1,7", 0x44, 7, false},
                                          LineCase{"240,1,1,15", 0x47, 15, true}, LineCase{"240", 0x45, 11, true}));
 
-TEST_F(CardTest, LineWithoutALatchGetsNoInterrupt)
+// A line the card cannot raise is not taken over: the keyboard keeps line 1, and the
+// shut-down gives back nothing it did not take.
+TEST_F(CardTest, LineWithoutALatchGetsNoInterruptAndIsLeftToItsDevice)
 {
-    boot_with_card("240,1,1,4");
-    start_music();
-    BusRecorder bus;
-    run_for(0.5);
-    EXPECT_TRUE(acknowledgements(bus.accesses, 0x240).empty());
+    for (const char* variable : {"240,1,1,4", "240,1,1,1", "240,1,1,0"}) {
+        SCOPED_TRACE(variable);
+        boot_with_card(variable);
+        const int line = card_settings.card_irq;
+        const auto handler_before = get_irq_handler(line);
+        const RealModeVector vector_before = hook_real_mode_irq(line, nullptr);
+        restore_real_mode_irq(line, vector_before);
+        const std::uint8_t masks_before = pc::machine().pic.master.imr;
+        start_music();
+        EXPECT_EQ(get_irq_handler(line), handler_before);
+        EXPECT_EQ(pc::machine().pic.master.imr, masks_before);
+        BusRecorder bus;
+        run_for(0.5);
+        EXPECT_TRUE(acknowledgements(bus.accesses, 0x240).empty());
+        stop_music();
+        EXPECT_EQ(get_irq_handler(line), handler_before);
+        EXPECT_EQ(hook_real_mode_irq(line, nullptr).handler, vector_before.handler);
+        EXPECT_EQ(pc::machine().pic.master.imr, masks_before);
+    }
 }
 
 TEST_F(CardTest, MusicInterruptTicksEvery19_84MillisecondsForAMinuteWithoutDrift)
@@ -278,7 +302,7 @@ TEST_F(CardTest, MusicInterruptTicksEvery19_84MillisecondsForAMinuteWithoutDrift
     const pc::Time slack = pc::master_hz / 20'000;  // 50 us: the handler's own bus cycles
     for (std::size_t k = 1; k < acks.size(); ++k) {
         const pc::Time ideal = acks[0] + static_cast<pc::Time>(k) * period;
-        ASSERT_LT(std::abs(acks[k] - ideal), slack) << "tick " << k;
+        ASSERT_LT(acks[k] > ideal ? acks[k] - ideal : ideal - acks[k], slack) << "tick " << k;
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "pc/machine.h"
@@ -138,6 +140,49 @@ TEST_F(MachineTest, RetraceHookSeesEveryRetraceOnce)
     pc::advance_to(pc::Vga::retrace_start(10));
     ASSERT_EQ(seen.size(), 10u);
     for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], static_cast<std::int64_t>(i + 1));
+}
+
+// A run of 170 hours reaches 2^63 master ticks. Started a few frames before that, the
+// machine carries on across it: every retrace, timer tick and key at its exact time.
+TEST_F(MachineTest, TimeRunsOnPastTwoToTheSixtyThreeTicks)
+{
+    pc::Machine& m = pc::machine();
+    const pc::Time beyond_64_bits = pc::Time{std::numeric_limits<std::int64_t>::max()};
+    const pc::Time start = beyond_64_bits - 5 * pc::ticks_per_frame;
+    m.now = start;
+    m.retraces_seen = pc::Vga::retraces_until(start);
+    m.pit.reset(start);
+    static std::vector<std::int64_t> seen;
+    seen.clear();
+    m.on_retrace = [](std::int64_t n) {
+        EXPECT_EQ(pc::machine().now, pc::Vga::retrace_start(n)) << "retrace " << n;
+        seen.push_back(n);
+    };
+    const pc::Time key = start + 8 * pc::ticks_per_frame;
+    pc::queue_key(key, 0x01);
+    const pc::Time end = start + 10 * pc::ticks_per_frame;
+    for (int steps = 0; steps < 100 && pc::next_event_time() <= end; ++steps) pc::idle_until_next_event();
+    EXPECT_GT(pc::next_event_time(), end);
+
+    ASSERT_EQ(seen.size(), 10u);
+    for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], m.retraces_seen - 9 + static_cast<std::int64_t>(i));
+    EXPECT_GT(pc::Vga::retrace_start(seen.back()), beyond_64_bits);
+    EXPECT_EQ(pc::Vga::retraces_until(pc::Vga::retrace_start(seen.back())), seen.back());
+    const pc::Time last = pc::Vga::retrace_start(seen.back());
+    EXPECT_EQ(m.vga.input_status(last) & 0x08, 0x08);
+    EXPECT_EQ(m.vga.input_status(last - 1) & 0x08, 0);
+    EXPECT_TRUE(m.vga.next_status_change(last - 1) == last);
+
+    // Ten frames hold 2 or 3 standard timer ticks, each a whole period after the last.
+    std::vector<pc::Time> timer_ticks;
+    for (std::size_t i = 0; i < delivered.size(); ++i)
+        if (delivered[i] == 0) timer_ticks.push_back(delivered_at[i]);
+    ASSERT_GE(timer_ticks.size(), 2u);
+    for (std::size_t i = 1; i < timer_ticks.size(); ++i)
+        EXPECT_TRUE(timer_ticks[i] - timer_ticks[i - 1] == 65536 * pc::ticks_per_pit) << "tick " << i;
+    const auto key_at = std::find(delivered.begin(), delivered.end(), 1);
+    ASSERT_NE(key_at, delivered.end());
+    EXPECT_TRUE(delivered_at[static_cast<std::size_t>(key_at - delivered.begin())] == key);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/textures.h"
 #include "data/assets.h"
@@ -158,36 +160,67 @@ TEST(WholeShow, WithoutTheCardHoldsAtTheTextPageBeforeTheFigureUntilEsc)
     EXPECT_LE(run.trace.back().frame, esc + 2);
 }
 
-TEST(WholeShow, WithoutAWholePictureFileStartUpEndsWithAMessage)
+// Each file that cannot be read whole ends start-up with the show's message and status 1,
+// before the screen changes mode; whatever kind of file it is, nothing waits.
+TEST(WholeShow, WithoutAWholeFileStartUpEndsWithAMessage)
 {
+    enum class Kind { missing, folder, named_pipe, sparse_5_gb, bytes };
     struct Case {
-        const char* what;
-        int size;  // -1: none; -2: a folder of that name
+        const char* file;
+        Kind kind;
+        std::size_t size;  // Kind::bytes: the first bytes of the file
         int status;
         const char* console;
     };
+    const char* const no_picture = "Couldn't load chin!\r\n";
+    const char* const no_module = "klov [.]oooo\r\nLoading module.. \r\nCouldn't load vompa.mod!\r\n";
     const Case cases[] = {
-        {"missing", -1, 1, "Couldn't load chin!\r\n"},
-        {"a folder", -2, 1, "Couldn't load chin!\r\n"},
-        {"empty", 0, 1, "Couldn't load chin!\r\n"},
-        {"one byte short", 64777, 1, "Couldn't load chin!\r\n"},
-        {"whole", 64778, 0, "klov [.]oooo\r\nLoading module.. \r\n"},
+        {"chin", Kind::missing, 0, 1, no_picture},
+        {"chin", Kind::folder, 0, 1, no_picture},
+        {"chin", Kind::named_pipe, 0, 1, no_picture},
+        {"chin", Kind::sparse_5_gb, 0, 1, no_picture},
+        {"chin", Kind::bytes, 0, 1, no_picture},
+        {"chin", Kind::bytes, 64777, 1, no_picture},
+        {"chin", Kind::bytes, 64778, 0, "klov [.]oooo\r\nLoading module.. \r\n"},
+        {"vompa.mod", Kind::folder, 0, 1, no_module},
+        {"vompa.mod", Kind::named_pipe, 0, 1, no_module},
+        {"vompa.mod", Kind::sparse_5_gb, 0, 1, no_module},
     };
     for (const Case& c : cases) {
         const std::string dir = make_temp_dir();
-        std::ofstream(dir + "/vompa.mod", std::ios::binary) << data_file("vompa.mod");
-        if (c.size >= 0) std::ofstream(dir + "/chin", std::ios::binary) << data_file("chin").substr(0, static_cast<std::size_t>(c.size));
-        if (c.size == -2) std::filesystem::create_directory(dir + "/chin");
+        constexpr const char* kinds[] = {"missing", "a folder", "a named pipe", "a sparse 5 GB file", "bytes"};
+        const std::string what = std::string(c.file) + " as " + kinds[static_cast<int>(c.kind)] +
+                                 (c.kind == Kind::bytes ? " " + std::to_string(c.size) : "");
+        for (const char* name : {"vompa.mod", "chin"})
+            if (name != std::string(c.file)) std::ofstream(dir + "/" + name, std::ios::binary) << data_file(name);
+        const std::string path = dir + "/" + c.file;
+        std::error_code error;
+        switch (c.kind) {
+        case Kind::missing: break;
+        case Kind::folder: std::filesystem::create_directory(path); break;
+        case Kind::named_pipe: ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << what; break;
+        case Kind::sparse_5_gb:
+            std::ofstream(path, std::ios::binary) << data_file(c.file);
+            std::filesystem::resize_file(path, std::uintmax_t{5} << 30, error);
+            break;
+        case Kind::bytes: std::ofstream(path, std::ios::binary) << data_file(c.file).substr(0, c.size); break;
+        }
+        if (error) {
+            std::cout << "[   NOTE   ] no sparse files here: " << what << " not run\n";
+            std::filesystem::remove_all(dir);
+            continue;
+        }
         std::string out;
-        const int status = run_command("cd " + dir + " && ULTRASND=240,1,1,5 " VOMPA_BINARY
+        // A run that hangs is stopped and fails with the status of the time-out.
+        const int status = run_command("cd " + dir + " && ULTRASND=240,1,1,5 timeout 60 " VOMPA_BINARY
                                        " --headless --esc-at-frame 100 --trace t.txt 2>/dev/null",
                                        out);
-        EXPECT_EQ(status, c.status) << c.what;
-        EXPECT_EQ(out, c.console) << c.what;
+        EXPECT_EQ(status, c.status) << what;
+        EXPECT_EQ(out, c.console) << what;
         // A failure leaves before the screen mode changes.
         const std::vector<TraceLine> trace = read_trace(dir + "/t.txt");
         const bool graphics = std::any_of(trace.begin(), trace.end(), [](const TraceLine& t) { return t.mode == 0x13; });
-        EXPECT_EQ(graphics, c.status == 0) << c.what;
+        EXPECT_EQ(graphics, c.status == 0) << what;
         std::filesystem::remove_all(dir);
     }
 }

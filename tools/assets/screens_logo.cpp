@@ -6,6 +6,7 @@
 // bottom right and casts a shadow. Index 0 is transparent.
 #include <array>
 #include <functional>
+#include <span>
 
 #include "tools/assets/asset.h"
 #include "tools/assets/screens_palette.h"
@@ -232,25 +233,15 @@ void draw_sparkle(std::vector<std::uint8_t>& pixels, Point centre)
             put(centre.x + sx * d, centre.y + sy * d, arm - 2 * d);
 }
 
-std::vector<std::uint8_t> make_logo_pixels()
+// The letters drawn with their sparkles, then under them their depth (the letters pushed
+// back towards the bottom right) and the shadow they cast.
+std::vector<std::uint8_t> draw_logo(const std::vector<Letter>& letters, std::span<const Point> sparkle_points)
 {
-    constexpr int narrow = 56, wide = 80, overlap = 3;
-    constexpr int total = 4 * narrow + wide - 4 * overlap;
-    int x = (picture_width - total) / 2;
-    std::vector<Letter> letters;
-    for (const auto& [make, w] : std::array<std::pair<Shape (*)(int), int>, 5>{
-             {{letter_v, narrow}, {letter_o, narrow}, {letter_m, wide}, {letter_p, narrow}, {letter_a, narrow}}}) {
-        letters.push_back({x, make(w)});
-        x += w - overlap;
-    }
-
     std::vector<std::uint8_t> pixels(pixel_count, 0);
     for (const Letter& letter : letters) draw_letter(pixels, rasterise(letter));
 
-    for (const Point& p : sparkles) draw_sparkle(pixels, p);
+    for (const Point& p : sparkle_points) draw_sparkle(pixels, p);
 
-    // Under the word: its depth (the letters pushed back towards the bottom right), then
-    // the shadow it casts.
     std::vector<std::uint8_t> under(pixel_count, 0);
     for (int y = 0; y < picture_height; ++y)
         for (int x2 = 0; x2 < picture_width; ++x2) {
@@ -264,6 +255,21 @@ std::vector<std::uint8_t> make_logo_pixels()
     for (std::size_t i = 0; i < pixel_count; ++i)
         if (pixels[i] == 0) pixels[i] = under[i];
     return pixels;
+}
+
+constexpr int narrow = 56, wide = 80, overlap = 3;
+
+std::vector<std::uint8_t> make_logo_pixels()
+{
+    constexpr int total = 4 * narrow + wide - 4 * overlap;
+    int x = (picture_width - total) / 2;
+    std::vector<Letter> letters;
+    for (const auto& [make, w] : std::array<std::pair<Shape (*)(int), int>, 5>{
+             {{letter_v, narrow}, {letter_o, narrow}, {letter_m, wide}, {letter_p, narrow}, {letter_a, narrow}}}) {
+        letters.push_back({x, make(w)});
+        x += w - overlap;
+    }
+    return draw_logo(letters, sparkles);
 }
 
 AssetOutput make_overlay()
@@ -283,3 +289,10 @@ AssetOutput make_overlay()
 const bool registered = register_asset("overlay.rix", make_overlay);
 
 }  // namespace
+
+std::vector<std::uint8_t> screens_palette::make_logo_initial_pixels()
+{
+    // The slant, depth and shadow put the letter's middle a little right of its box's.
+    constexpr std::array<Point, 1> glint = {{{186, 47}}};
+    return draw_logo({{picture_width / 2 - narrow / 2, letter_v(narrow)}}, glint);
+}

@@ -34,6 +34,10 @@ std::vector<std::uint8_t> make_palette();
 // logo over them).
 std::vector<std::uint8_t> make_background_pixels();
 
+// The logo's first letter alone, in the middle of a picture of the screen's size, with
+// its depth, shadow and a glint (index 0 elsewhere).
+std::vector<std::uint8_t> make_logo_initial_pixels();
+
 // Integer square root (floor).
 using texture_assets::isqrt;
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "show/platform.h"
@@ -127,6 +128,76 @@ TEST_F(Files, ReadsPassThroughTheTransferBufferToAnyMemory)
     EXPECT_EQ(std::memcmp(destination, bytes.data(), bytes.size()), 0);
     ASSERT_TRUE(file_read(handle, destination, 10, got));
     EXPECT_EQ(got, 0u);
+    file_close(handle);
+}
+
+// Only a regular file whose length DOS can hold in 32 bits opens; the open never waits
+// (a named pipe without a writer would block it for ever).
+TEST_F(Files, OnlyRegularFilesOfADosLengthOpen)
+{
+    constexpr off_t largest = 0xFFFF'FFFF;
+    struct Case {
+        const char* what;
+        bool (*make)(const char* name);
+        bool opens;
+    };
+    const Case cases[] = {
+        {"a regular file", [](const char* n) { write(n, "x"); return true; }, true},
+        {"a link to a regular file", [](const char* n) { write("target", "x"); return symlink("target", n) == 0; }, true},
+        {"a folder", [](const char* n) { return mkdir(n, 0755) == 0; }, false},
+        {"a named pipe", [](const char* n) { return mkfifo(n, 0644) == 0; }, false},
+        {"a link to a device", [](const char* n) { return symlink("/dev/zero", n) == 0; }, false},
+        {"a link to a named pipe", [](const char* n) { return mkfifo("pipe", 0644) == 0 && symlink("pipe", n) == 0; }, false},
+        // Sparse files: they take no room on the disk.
+        {"4 GB less a byte", [](const char* n) { write(n, ""); return truncate(n, largest) == 0; }, true},
+        {"4 GB", [](const char* n) { write(n, ""); return truncate(n, largest + 1) == 0; }, false},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        const std::string name = "file" + std::to_string(number++);
+        ASSERT_EQ(mkdir(name.c_str(), 0755), 0);  // a fresh folder for each case
+        ASSERT_EQ(chdir(name.c_str()), 0);
+        if (!c.make("chin")) {
+            ASSERT_EQ(chdir(".."), 0);
+            GTEST_SKIP() << "cannot make " << c.what << " here";
+        }
+        std::uint16_t handle = 0;
+        EXPECT_EQ(file_open("chin", handle), c.opens) << c.what;
+        if (c.opens) file_close(handle);
+        ASSERT_EQ(chdir(".."), 0);
+    }
+}
+
+// The length 4 GB less a byte is the last position DX:AX can hold: a seek past it fails
+// and leaves the position where it was.
+TEST_F(Files, SeekPastThirtyTwoBitsFails)
+{
+    write("chin", "");
+    if (truncate("chin", 0xFFFF'FFFF) != 0) GTEST_SKIP() << "no sparse files here";
+    std::uint16_t handle = 0;
+    ASSERT_TRUE(file_open("chin", handle));
+    std::uint32_t size = 0;
+    ASSERT_TRUE(file_size(handle, size));
+    EXPECT_EQ(size, 0xFFFF'FFFFu);
+    const auto seek = [handle](std::uint8_t origin, std::uint32_t offset) {
+        RealModeRegisters regs;
+        regs.ax = static_cast<std::uint16_t>(0x4200 | origin);
+        regs.bx = handle;
+        regs.cx = static_cast<std::uint16_t>(offset >> 16);
+        regs.dx = static_cast<std::uint16_t>(offset);
+        real_mode_int(0x21, regs);
+        return regs;
+    };
+    EXPECT_FALSE(seek(0, 10).carry);
+    EXPECT_TRUE(seek(2, 1).carry) << "one past the end";
+    EXPECT_TRUE(seek(1, static_cast<std::uint32_t>(-11)).carry) << "before the start";
+    const RealModeRegisters here = seek(1, 0);
+    EXPECT_FALSE(here.carry);
+    EXPECT_EQ(static_cast<std::uint32_t>(here.dx) << 16 | here.ax, 10u) << "the failures did not move it";
+    const RealModeRegisters back = seek(2, static_cast<std::uint32_t>(-16));
+    EXPECT_FALSE(back.carry);
+    EXPECT_EQ(static_cast<std::uint32_t>(back.dx) << 16 | back.ax, 0xFFFF'FFEFu) << "negative from the end";
+    EXPECT_TRUE(seek(3, 0).carry) << "no such origin";
     file_close(handle);
 }
 
