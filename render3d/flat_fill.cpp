@@ -50,15 +50,27 @@ constexpr std::array<std::uint64_t, 9> first_bytes_mask = [] {
     return t;
 }();
 
+std::uint64_t load_word(const std::uint8_t* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word;
+}
+
+// The 8 bytes at p become `shown` (what they held) with its first n (1..8) bytes those of
+// `word`.
+void store_merged(std::uint8_t* p, std::uint64_t shown, std::uint64_t word, std::uint32_t n)
+{
+    const std::uint64_t mask = first_bytes_mask[n];
+    shown = (shown & ~mask) | (word & mask);
+    std::memcpy(p, &shown, 8);
+}
+
 void fill_bytes(std::uint8_t* p, std::uint32_t n, std::uint8_t colour, bool room_for_word)
 {
     const std::uint64_t word = colour * std::uint64_t{0x0101010101010101};
     if (n <= 8 && room_for_word) {
-        std::uint64_t shown;
-        std::memcpy(&shown, p, 8);
-        const std::uint64_t mask = first_bytes_mask[n];
-        shown = (shown & ~mask) | (word & mask);
-        std::memcpy(p, &shown, 8);
+        store_merged(p, load_word(p), word, n);
     } else if (n >= 8) {
         if (n > 32) {
             std::memset(p, colour, n);
@@ -79,6 +91,21 @@ void solid_run(std::uint8_t* frame, std::uint32_t from, std::uint32_t to, std::u
 {
     if (to > block_end) to = block_end;
     if (to > from) fill_bytes(frame + from, to - from, colour, from + 8 <= block_end);
+}
+
+// Pixels from..to-1 through the colour's row of the blend table. A run of up to 8 is done
+// on the 8 bytes there read and written whole (the bytes past the run written back as they
+// were), when the block has room, like the solid runs.
+void blend_run(std::uint8_t* frame, std::uint32_t from, std::uint32_t to, const std::uint8_t* row_table)
+{
+    if (to > from && to - from <= 8 && from + 8 <= block_end) {
+        const std::uint64_t shown = load_word(frame + from);
+        std::uint64_t blended = 0;
+        for (std::uint32_t k = 0; k < 64; k += 8) blended |= std::uint64_t{row_table[(shown >> k) & 0xFF]} << k;
+        store_merged(frame + from, shown, blended, to - from);
+        return;
+    }
+    for (std::uint32_t k = from; k < to; ++k) frame[k] = row_table[frame[k]];
 }
 
 // The frame and blend table pointers are held in locals: a byte store may alias anything,
@@ -108,7 +135,7 @@ EdgeEnds draw_spans(std::uint32_t left, std::uint32_t right, std::uint32_t left_
             if (!blend) {
                 solid_run(frame, l, r, colour);
             } else {
-                for (std::uint32_t k = l; k < r; ++k) frame[k] = row_table[frame[k]];
+                blend_run(frame, l, r, row_table);
             }
         }
         left += left_step;
