@@ -28,14 +28,13 @@ void build_band_background(const std::uint8_t* picture, std::uint8_t* bands)
 
 void show_and_clear(std::uint8_t* frame, const std::uint8_t* bands)
 {
-    // Logo colours are below 32, so the OR adds the band's first entry to them.
-    for (std::uint32_t i = 0; i < screen_bytes; i += 4) {
-        std::uint32_t logo, band;
-        std::memcpy(&logo, frame + i, 4);
-        std::memcpy(&band, bands + i, 4);
-        const std::uint32_t shown = logo | band;
-        std::memcpy(video_memory + i, &shown, 4);
-        std::memset(frame + i, 0, 4);
+    // Logo colours are below 32, so the OR adds the band's first entry to them. The screen
+    // pointer is read once: the loop's byte stores could otherwise change it, and it would
+    // be read again for every word, which also keeps the loop from being vectorised.
+    std::uint8_t* const screen = video_memory;
+    for (std::uint32_t i = 0; i < screen_bytes; ++i) {
+        screen[i] = static_cast<std::uint8_t>(frame[i] | bands[i]);
+        frame[i] = 0;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "host/sharp_scaler.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -33,7 +34,8 @@ std::vector<SharpScaler::Tap> SharpScaler::taps(int out, int in)
         const std::int64_t next = std::min(cell + 1, big - 1);
         const auto first = static_cast<std::uint16_t>(cell / factor);
         const auto second = static_cast<std::uint16_t>(next / factor);
-        t[static_cast<std::size_t>(i)] = Tap{first, second, static_cast<std::uint16_t>(first == second ? 0 : pos % 256)};
+        t[static_cast<std::size_t>(i)] =
+            Tap{first, second, static_cast<std::uint16_t>(first == second ? 0 : pos % 256)};
     }
     return t;
 }
@@ -46,20 +48,35 @@ void SharpScaler::configure(int width, int height)
     columns_ = taps(width, source_width);
     rows_ = taps(height, source_height);
     wide_rows_.assign(static_cast<std::size_t>(width) * source_height, 0);
+    redraw_all();
 }
 
 void SharpScaler::scale(std::span<const std::uint32_t> source, std::uint32_t* destination, int pitch)
 {
+    // Most frames change few rows or none (text appearing, a picture held): a row is worked
+    // out again only when a source row it comes from has changed, or when nothing of the
+    // last picture can be relied on.
+    const bool kept = !last_source_.empty() && destination == last_destination_ && pitch == last_pitch_;
+    if (last_source_.size() != source.size()) last_source_.assign(source.size(), 0);
+    std::array<bool, source_height> changed{};
     for (int y = 0; y < source_height; ++y) {
-        const std::uint32_t* in = source.data() + static_cast<std::size_t>(y) * source_width;
+        const std::size_t offset = static_cast<std::size_t>(y) * source_width;
+        const std::uint32_t* in = source.data() + offset;
+        std::uint32_t* last = last_source_.data() + offset;
+        if (kept && std::memcmp(in, last, source_width * sizeof(std::uint32_t)) == 0) continue;
+        changed[static_cast<std::size_t>(y)] = true;
+        std::memcpy(last, in, source_width * sizeof(std::uint32_t));
         std::uint32_t* out = wide_rows_.data() + static_cast<std::size_t>(y) * width_;
         for (int x = 0; x < width_; ++x) {
             const Tap& c = columns_[static_cast<std::size_t>(x)];
             out[x] = mix(in[c.first], in[c.second], c.weight);
         }
     }
+    last_destination_ = destination;
+    last_pitch_ = pitch;
     for (int y = 0; y < height_; ++y) {
         const Tap& r = rows_[static_cast<std::size_t>(y)];
+        if (!changed[r.first] && !changed[r.second]) continue;
         const std::uint32_t* a = wide_rows_.data() + static_cast<std::size_t>(r.first) * width_;
         std::uint32_t* out = destination + static_cast<std::size_t>(y) * pitch;
         if (r.weight == 0) {

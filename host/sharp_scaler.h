@@ -13,7 +13,12 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     // Source: 320 x 200 pixels 0x00RRGGBB. Destination: rows of `pitch` pixels.
+    // Into the same destination as the call before, only the rows that depend on source
+    // rows which changed since then are written: the others still hold their pixels.
     void scale(std::span<const std::uint32_t> source, std::uint32_t* destination, int pitch);
+    // The destination's pixels were lost (the window was exposed, resized, moved to
+    // another display): the next scale writes every row.
+    void redraw_all() { last_source_.clear(); }
 
 private:
     struct Tap {
@@ -24,5 +29,8 @@ private:
 
     int width_ = 0, height_ = 0;
     std::vector<Tap> columns_, rows_;
-    std::vector<std::uint32_t> wide_rows_;  // every source row scaled across: 200 x width
+    std::vector<std::uint32_t> wide_rows_;    // every source row scaled across: 200 x width
+    std::vector<std::uint32_t> last_source_;  // the source of the last scale; empty: none kept
+    const std::uint32_t* last_destination_ = nullptr;
+    int last_pitch_ = 0;
 };

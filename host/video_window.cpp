@@ -82,6 +82,10 @@ void VideoWindow::present(const std::uint8_t* pixels, const std::uint8_t* dac, c
     const SDL_Rect target = picture_rect(surface->w, surface->h);
     if (target.w < 1 || target.h < 1) return;
     scaler_.configure(target.w, target.h);
+    // The scaler writes only the rows whose source changed: where an overlay was drawn over
+    // the picture, in this present or the one before, every row is drawn again.
+    if (overlay || overlay_drawn_) scaler_.redraw_all();
+    overlay_drawn_ = static_cast<bool>(overlay);
     // Black bars beside or above and below the picture.
     const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
     const SDL_Rect bars[] = {{0, 0, target.x, surface->h},

@@ -32,6 +32,9 @@ public:
     void toggle_fullscreen();
     void set_title(const std::string& title);
     void size(int& width, int& height) const;
+    // What the window shows may have been lost (it was exposed, resized, moved): the next
+    // present draws the whole picture again.
+    void picture_lost() { scaler_.redraw_all(); }
 
 private:
     void show_pointer_as_mode();
@@ -39,6 +42,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Surface* picture_ = nullptr;  // the scaled screen and overlay, when the window's own format is not XRGB
     SharpScaler scaler_;
+    bool overlay_drawn_ = false;  // by the last present
     std::array<std::uint32_t, screen_width * screen_height> source_{};
     std::string title_;
 };

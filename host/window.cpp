@@ -393,6 +393,7 @@ struct WindowSide {
         }
         if (e.type == SDL_WINDOWEVENT &&
             (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+            window.picture_lost();
             redraw = true;
             return;
         }

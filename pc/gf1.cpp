@@ -75,13 +75,30 @@ void emit_frames(Gf1& c, std::uint32_t frames)
     }
 }
 
+// The first master tick at or after the moment next_frame stands for: ceil(next_frame /
+// 617,400). A 128-bit division is a library call, so the quotient is estimated in double
+// precision (off by far less than one for any count a run reaches) and then made exact
+// by stepping until q x 617,400 >= next_frame > (q - 1) x 617,400.
+Time due_tick(__int128 next_frame)
+{
+    constexpr auto hz = Gf1::voice_clock_hz;
+    auto q = static_cast<Time>(static_cast<double>(next_frame) / hz);
+    while (static_cast<__int128>(q) * hz < next_frame) ++q;
+    while (static_cast<__int128>(q - 1) * hz >= next_frame) --q;
+    return q;
+}
+
 void render_to(Gf1& c, Time now)
 {
+    // now x 617,400 < next_frame exactly when now < next_frame_due: most accesses come
+    // between two frames and stop here.
+    if (now < c.next_frame_due) return;
     const __int128 target = static_cast<__int128>(now) * Gf1::voice_clock_hz;
-    if (target < c.next_frame) return;
     const __int128 length = frame_length(c);
-    const __int128 frames = (target - c.next_frame) / length + 1;
+    const __int128 late = target - c.next_frame;
+    const __int128 frames = late < length ? 1 : late / length + 1;
     c.next_frame += frames * length;
+    c.next_frame_due = due_tick(c.next_frame);
     for (__int128 left = frames; left > 0;) {
         const auto n = static_cast<std::uint32_t>(std::min<__int128>(left, 1 << 20));
         emit_frames(c, n);
@@ -247,10 +264,19 @@ std::uint16_t read_register(Gf1& c, std::uint8_t reg)
 
 std::uint16_t offset_of(const Gf1& c, std::uint16_t port) { return static_cast<std::uint16_t>(port - c.base); }
 
+// Every access brings the card to its moment. Between two frames and before a timer's
+// overflow there is nothing to do: that test is all most accesses cost, so it stays in
+// the access and the work goes to a routine of its own.
+[[gnu::noinline]] void catch_up(Gf1& c, Time now)
+{
+    if (now >= c.next_frame_due) render_to(c, now);
+    run_timers(c, now);
+}
+
 void bring_to(Gf1& c, Time now)
 {
-    render_to(c, now);
-    run_timers(c, now);
+    if (now >= c.next_frame_due || now >= c.timers[0].next_overflow || now >= c.timers[1].next_overflow)
+        catch_up(c, now);
 }
 
 void write_byte(Gf1& c, std::uint16_t offset, std::uint8_t value, Time now)
@@ -305,9 +331,12 @@ std::uint8_t read_byte(Gf1& c, std::uint16_t offset)
 using namespace gf1_detail;
 
 Gf1::Gf1(std::uint16_t base_port, Time now, void (*raise)(int line))
-    : base(base_port), raise_line(raise), dram(dram_size, 0),
-      next_frame(static_cast<__int128>(now) * voice_clock_hz)
+    : base(base_port),
+      raise_line(raise),
+      next_frame(static_cast<__int128>(now) * voice_clock_hz),
+      next_frame_due(due_tick(next_frame))
 {
+    dram.resize(dram_size);  // zeros, untouched until uploaded
 }
 
 std::uint8_t Gf1::read(std::uint16_t port, Time now)

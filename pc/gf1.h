@@ -14,6 +14,7 @@
 
 #include "pc/clock.h"
 #include "pc/gf1_mixer.h"
+#include "pc/zeroed_memory.h"
 
 namespace pc {
 
@@ -55,11 +56,12 @@ struct Gf1 {
     std::array<Timer, 2> timers{};
 
     std::uint32_t dram_address = 0;
-    std::vector<std::uint8_t> dram;
+    ZeroedBytes dram;  // only the pages written take host memory
 
     // The frame clock, in units of 1/617,400 master tick: the next frame is due at
     // next_frame / 617,400 and each frame lasts master_hz x voices units.
     __int128 next_frame;
+    Time next_frame_due;               // the first master tick at or after next_frame / 617,400
     std::vector<std::int16_t> output;  // interleaved left, right
 
     // A card at base_port (ports base+0..base+0Fh and base+100h..base+107h), fitted at

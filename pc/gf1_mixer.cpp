@@ -132,21 +132,54 @@ void ramp_only(Voice& v, std::uint32_t frames)
 
 // Frames of a forward 8-bit voice, without a ramp, that cross no boundary: the loop that
 // carries nearly all of the work.
+// The sample of a forward 8-bit voice at `position`, as sample_at takes it.
+std::int32_t sample_8bit(const std::uint8_t* dram, std::uint32_t position)
+{
+    const std::uint32_t a = position >> 9;
+    const auto frac = static_cast<std::int32_t>(position & 511);
+    const std::int32_t s0 = static_cast<std::int8_t>(dram[a & dram_mask]);
+    const std::int32_t s1 = static_cast<std::int8_t>(dram[(a + 1) & dram_mask]);
+    return (s0 * 512 + (s1 - s0) * frac) >> 1;
+}
+
 void mix_plain_run(const std::uint8_t* dram, Voice& v, std::int32_t* mix, std::uint32_t frames, Gains g)
 {
     std::uint32_t position = v.position;
     const std::uint32_t step = v.frequency >> 1;
     for (std::uint32_t i = 0; i < frames; ++i) {
-        const std::uint32_t a = position >> 9;
-        const auto frac = static_cast<std::int32_t>(position & 511);
-        const std::int32_t s0 = static_cast<std::int8_t>(dram[a & dram_mask]);
-        const std::int32_t s1 = static_cast<std::int8_t>(dram[(a + 1) & dram_mask]);
-        const std::int32_t s = (s0 * 512 + (s1 - s0) * frac) >> 1;
+        const std::int32_t s = sample_8bit(dram, position);
         mix[2 * i] += scaled(s, g.left);
         mix[2 * i + 1] += scaled(s, g.right);
         position += step;
     }
     v.position = position;
+}
+
+// Two voices that both run plain through all the frames, in one pass: the mix is read
+// and written once for both. Integer sums in any order are the same.
+void mix_plain_pair(const std::uint8_t* dram, Voice& a, Voice& b, std::int32_t* mix, std::uint32_t frames)
+{
+    const Gains ga = gains_of(a), gb = gains_of(b);
+    std::uint32_t pa = a.position, pb = b.position;
+    const std::uint32_t step_a = a.frequency >> 1, step_b = b.frequency >> 1;
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        const std::int32_t sa = sample_8bit(dram, pa), sb = sample_8bit(dram, pb);
+        mix[2 * i] += scaled(sa, ga.left) + scaled(sb, gb.left);
+        mix[2 * i + 1] += scaled(sa, ga.right) + scaled(sb, gb.right);
+        pa += step_a;
+        pb += step_b;
+    }
+    a.position = pa;
+    b.position = pb;
+}
+
+// A voice that mix_voice would take through all `frames` frames in one plain run: playing
+// forward, 8-bit, no ramp, short of its end after the last of them.
+bool plain_through(const Voice& v, std::uint32_t frames)
+{
+    if (!v.playing() || v.ramping() || (v.control & (ctl_backward | ctl_16bit)) || v.position >= v.end) return false;
+    const std::uint32_t step = v.frequency >> 1;
+    return step == 0 || std::uint64_t{frames} * step < v.end - v.position;
 }
 
 void mix_voice(const std::uint8_t* dram, Voice& v, std::int32_t* mix, std::uint32_t frames)
@@ -161,9 +194,13 @@ void mix_voice(const std::uint8_t* dram, Voice& v, std::int32_t* mix, std::uint3
         }
         const bool plain = !v.ramping() && !(v.control & (ctl_backward | ctl_16bit)) && v.position < v.end;
         if (plain && step > 0) {
-            // Steps that stay short of the end; the last of them is taken below.
-            const std::uint32_t to_end = (v.end - v.position + step - 1) / step;
-            const std::uint32_t run = std::min(frames - i, to_end - 1);
+            // Steps that stay short of the end; the last of them is taken below. When all
+            // the frames left stay short of it (n steps with n x step < end - position), the
+            // count of steps to the end, a division, is not needed.
+            const std::uint32_t distance = v.end - v.position;
+            const std::uint32_t left = frames - i;
+            const std::uint32_t run =
+                std::uint64_t{left} * step < distance ? left : std::min(left, (distance + step - 1) / step - 1);
             mix_plain_run(dram, v, mix + 2 * i, run, g);
             i += run;
             if (i == frames) return;
@@ -184,7 +221,21 @@ void mix_voice(const std::uint8_t* dram, Voice& v, std::int32_t* mix, std::uint3
 
 void mix_voices(std::span<Voice> voices, const std::uint8_t* dram, std::span<std::int32_t> mix, std::uint32_t frames)
 {
-    for (Voice& v : voices) mix_voice(dram, v, mix.data(), frames);
+    // Voices that run plain through all the frames go in pairs; the others, and one left
+    // over, on their own. Voices neither playing nor ramping neither sound nor change.
+    Voice* waiting = nullptr;
+    for (Voice& v : voices) {
+        if (!v.playing() && !v.ramping()) continue;
+        if (!plain_through(v, frames)) {
+            mix_voice(dram, v, mix.data(), frames);
+        } else if (!waiting) {
+            waiting = &v;
+        } else {
+            mix_plain_pair(dram, *waiting, v, mix.data(), frames);
+            waiting = nullptr;
+        }
+    }
+    if (waiting) mix_plain_run(dram, *waiting, mix.data(), frames, gains_of(*waiting));
 }
 
 }  // namespace pc::gf1_detail

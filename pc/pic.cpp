@@ -35,13 +35,13 @@ void Pic8259::end_of_interrupt()
 
 void Pic8259::write_command(std::uint8_t value)
 {
-    if ((value & 0x18) == 0x00) {          // OCW2
+    if ((value & 0x18) == 0x00) {  // OCW2
         const int kind = value >> 5;
-        if (kind == 1) end_of_interrupt(); // 20h: non-specific EOI
+        if (kind == 1) end_of_interrupt();                                                // 20h: non-specific EOI
         else if (kind == 3) isr = static_cast<std::uint8_t>(isr & ~(1u << (value & 7)));  // specific EOI
-    } else if ((value & 0x18) == 0x08) {   // OCW3
+    } else if ((value & 0x18) == 0x08) {                                                  // OCW3
         if (value & 0x02) read_isr = (value & 0x01) != 0;
-    } else if (value & 0x10) {             // ICW1: re-initialisation clears the state
+    } else if (value & 0x10) {  // ICW1: re-initialisation clears the state
         irr = isr = imr = 0;
         read_isr = false;
     }
@@ -57,6 +57,7 @@ void InterruptControllers::raise(int line)
 
 int InterruptControllers::pending() const
 {
+    if ((master.irr | slave.irr) == 0) return -1;  // nearly always: nothing requested
     // The slave's output is a request on the master's cascade line while it has one.
     Pic8259 view = master;
     if (slave.pending() >= 0) view.irr = static_cast<std::uint8_t>(view.irr | (1u << cascade_line));

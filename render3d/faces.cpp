@@ -1,3 +1,7 @@
+#include <bit>
+#include <cstddef>
+#include <cstring>
+
 #include "render3d/fillers.h"
 #include "render3d/pool_access.h"
 #include "render3d/variant.h"
@@ -12,22 +16,66 @@ std::int32_t dot_half_row(const std::array<std::int32_t, 3>& row, Vector16 n)
     return (row[0] >> 1) * n.x + (row[1] >> 1) * n.y + (row[2] >> 1) * n.z;
 }
 
+// A vertex of the projected list with its packed screen position, read as two words. Read
+// as a 6-byte record, or packed again from its halves, the compiler assembles the values
+// in memory and reads them back in pieces of other sizes, which stalls the processor's
+// store forwarding on every face.
+struct FaceCorner {
+    std::int16_t x, y, depth;
+    std::uint32_t packed;  // as pack_vertex(x, y)
+};
+
+FaceCorner face_corner(const std::uint8_t* projected_vertices, std::uint32_t i)
+{
+    const std::uint8_t* p = projected_vertices + 6 * i;
+    // In memory x then y: the little-endian word y:x, turned by 16 bits, is x:y.
+    static_assert(std::endian::native == std::endian::little && offsetof(ProjectedVertex, y) == 2);
+    const auto xy = load_at<std::uint32_t>(p);
+    return {static_cast<std::int16_t>(xy & 0xFFFF), static_cast<std::int16_t>(xy >> 16), load_at<std::int16_t>(p + 4),
+            std::rotl(xy, 16)};
+}
+
+// A face record's corner k. Built as one word in registers for the same reason: the corner
+// is passed in a register, and writing its fields to memory to read it back whole stalls.
+TexturedCorner textured_corner(const std::uint8_t* record, int k)
+{
+    const auto texture = load_at<std::uint32_t>(record + face_record_texture + 4 * k);
+    const std::uint64_t word = load_at<std::uint32_t>(record + face_record_vertex + 4 * k) |
+                               std::uint64_t{(texture & 0xFF) * 128} << 32 |
+                               std::uint64_t{((texture >> 16) & 0xFF) * 128} << 48;
+    static_assert(sizeof(TexturedCorner) == 8 && offsetof(TexturedCorner, u) == 4 && offsetof(TexturedCorner, v) == 6);
+    static_assert(std::endian::native == std::endian::little);
+    TexturedCorner corner;
+    std::memcpy(&corner, &word, sizeof corner);
+    return corner;
+}
+
 }  // namespace
 
+// The matrix rows and the object's fields are copied into locals: the shade bytes are
+// stored byte-wise, and such stores could change them as far as the compiler knows.
 void compute_vertex_texcoords(const RendererVariant& v, MeshObject& object)
 {
-    for (std::uint32_t i = 0; i < object.vertex_count; ++i) {
-        const auto n = load_at<Vector16>(object.vertex_normals + 6 * i);
-        object.shade_bytes[2 * i] = static_cast<std::uint8_t>(shade_byte(dot_half_row(v.normal_matrix[0], n)));
-        object.shade_bytes[2 * i + 1] = static_cast<std::uint8_t>(shade_byte(dot_half_row(v.normal_matrix[1], n)));
+    const std::array<std::int32_t, 3> row_u = v.normal_matrix[0], row_v = v.normal_matrix[1];
+    const std::uint8_t* const normals = object.vertex_normals;
+    std::uint8_t* const shades = object.shade_bytes;
+    const std::uint32_t count = object.vertex_count;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const auto n = load_at<Vector16>(normals + 6 * i);
+        shades[2 * i] = static_cast<std::uint8_t>(shade_byte(dot_half_row(row_u, n)));
+        shades[2 * i + 1] = static_cast<std::uint8_t>(shade_byte(dot_half_row(row_v, n)));
     }
 }
 
 void compute_face_shades(const RendererVariant& v, MeshObject& object)
 {
-    for (std::uint32_t f = 0; f < object.face_count; ++f) {
-        const auto n = load_at<Vector16>(object.face_normals + 6 * f);
-        object.shade_bytes[2 * f] = static_cast<std::uint8_t>(shade_byte(dot_half_row(v.normal_matrix[2], n)));
+    const std::array<std::int32_t, 3> row = v.normal_matrix[2];
+    const std::uint8_t* const normals = object.face_normals;
+    std::uint8_t* const shades = object.shade_bytes;
+    const std::uint32_t count = object.face_count;
+    for (std::uint32_t f = 0; f < count; ++f) {
+        const auto n = load_at<Vector16>(normals + 6 * f);
+        shades[2 * f] = static_cast<std::uint8_t>(shade_byte(dot_half_row(row, n)));
     }
 }
 
@@ -37,72 +85,82 @@ void collect_faces(RendererVariant& v, const MeshObject& object)
     // Faces beyond the lists' room are dropped rather than written past them.
     const std::uint32_t room = v.visible_capacity < v.directory_used ? v.visible_capacity : v.directory_used;
     const std::uint16_t* faces = object.face_list;
-    for (std::uint32_t f = 0; f < object.face_count && v.visible_count < room; ++f) {
+    const std::uint32_t vertices = object.vertex_count;
+    const std::uint8_t* const shades = object.shade_bytes;
+    const std::uint8_t* const projected = object.projected_vertices;
+    // The count lives in a local: the records are written byte-wise, and such stores could
+    // change the variant's fields as far as the compiler knows, which would then be read
+    // again for every face.
+    std::uint32_t count = v.visible_count;
+    for (std::uint32_t f = 0; f < object.face_count && count < room; ++f) {
         const std::uint16_t i0 = faces[3 * f], i1 = faces[3 * f + 1], i2 = faces[3 * f + 2];
-        if (i0 >= object.vertex_count || i1 >= object.vertex_count || i2 >= object.vertex_count) continue;
-        const auto p0 = load_at<ProjectedVertex>(object.projected_vertices + 6 * i0);
-        const auto p1 = load_at<ProjectedVertex>(object.projected_vertices + 6 * i1);
-        const auto p2 = load_at<ProjectedVertex>(object.projected_vertices + 6 * i2);
+        if (i0 >= vertices || i1 >= vertices || i2 >= vertices) continue;
+        const FaceCorner p0 = face_corner(projected, i0), p1 = face_corner(projected, i1),
+                         p2 = face_corner(projected, i2);
 
         // Far faces get small keys: the complement of a quarter of the depth sum.
         const std::int32_t depth_sum = p0.depth + p1.depth + p2.depth;
-        v.sort_keys[v.visible_count] = ~(static_cast<std::uint32_t>(depth_sum) >> 2);
+        v.sort_keys[count] = ~(static_cast<std::uint32_t>(depth_sum) >> 2);
 
+        // Every face is written into the next free record; only one that faces the viewer
+        // is counted, so that the next face overwrites a turned-away one. Which faces turn
+        // away is as good as random, and a branch on it would often be mispredicted.
         const std::uint32_t t = static_cast<std::uint32_t>(p2.x - p0.x) * static_cast<std::uint32_t>(p1.y - p0.y) -
                                 static_cast<std::uint32_t>(p1.x - p0.x) * static_cast<std::uint32_t>(p2.y - p0.y);
-        if (static_cast<std::int32_t>(t) < 0) continue;  // turned away
+        const bool facing = static_cast<std::int32_t>(t) >= 0;
 
-        std::uint8_t* record = v.face_directory[v.visible_count];
-        store_at(record + face_record_vertex, pack_vertex(p0.x, p0.y));
-        store_at(record + face_record_vertex + 4, pack_vertex(p1.x, p1.y));
-        store_at(record + face_record_vertex + 8, pack_vertex(p2.x, p2.y));
+        std::uint8_t* record = v.face_directory[count];
+        store_at(record + face_record_vertex, p0.packed);
+        store_at(record + face_record_vertex + 4, p1.packed);
+        store_at(record + face_record_vertex + 8, p2.packed);
         if (textured) {
-            const std::uint16_t corners[3] = {i0, i1, i2};
-            for (int k = 0; k < 3; ++k) {
-                const std::uint32_t u = (object.shade_bytes[2 * corners[k]] + 128u) & 255u;
-                const std::uint32_t w = (object.shade_bytes[2 * corners[k] + 1] + 128u) & 255u;
-                store_at(record + face_record_texture + 4 * k, u | (w << 16));
-            }
+            auto texture_word = [shades](std::uint32_t i) {
+                const std::uint32_t u = (shades[2 * i] + 128u) & 255u;
+                const std::uint32_t w = (shades[2 * i + 1] + 128u) & 255u;
+                return u | (w << 16);
+            };
+            store_at(record + face_record_texture, texture_word(i0));
+            store_at(record + face_record_texture + 4, texture_word(i1));
+            store_at(record + face_record_texture + 8, texture_word(i2));
         } else {
-            const auto s = static_cast<std::int8_t>(object.shade_bytes[2 * f]);
+            const auto s = static_cast<std::int8_t>(shades[2 * f]);
             const auto colour = static_cast<std::uint16_t>(((s >> 2) - 10) & 31);
             store_at(record + face_record_colour, colour);
         }
-        ++v.visible_count;
+        count += facing ? 1 : 0;
+    }
+    v.visible_count = count;
+}
+
+// One stable counting pass on the key byte at `shift`, from one pair of lists to the other.
+void sort_pass(std::array<std::uint32_t, 256>& counters, const std::uint32_t* keys, std::uint8_t* const* entries,
+               std::uint32_t* sorted_keys, std::uint8_t** sorted_entries, std::uint32_t n, int shift)
+{
+    counters.fill(0);
+    for (std::uint32_t j = 0; j < n; ++j) ++counters[(keys[j] >> shift) & 0xFF];
+    for (int b = 1; b < 256; ++b) counters[b] += counters[b - 1];
+    for (std::uint32_t j = n; j-- > 0;) {
+        const std::uint32_t slot = --counters[(keys[j] >> shift) & 0xFF];
+        sorted_keys[slot] = keys[j];
+        sorted_entries[slot] = entries[j];
     }
 }
 
 void sort_faces(RendererVariant& v)
 {
+    // The low byte's pass into the scratch lists, the high byte's back: no copying back.
     const std::uint32_t n = v.visible_count;
-    for (int shift = 0; shift < 16; shift += 8) {
-        v.counters.fill(0);
-        for (std::uint32_t j = 0; j < n; ++j) ++v.counters[(v.sort_keys[j] >> shift) & 0xFF];
-        for (int b = 1; b < 256; ++b) v.counters[b] += v.counters[b - 1];
-        for (std::uint32_t j = n; j-- > 0;) {
-            const std::uint32_t slot = --v.counters[(v.sort_keys[j] >> shift) & 0xFF];
-            v.scratch_keys[slot] = v.sort_keys[j];
-            v.scratch_entries[slot] = v.face_directory[j];
-        }
-        for (std::uint32_t j = 0; j < n; ++j) {
-            v.sort_keys[j] = v.scratch_keys[j];
-            v.face_directory[j] = v.scratch_entries[j];
-        }
-    }
+    sort_pass(v.counters, v.sort_keys.data(), v.face_directory.data(), v.scratch_keys.data(), v.scratch_entries.data(),
+              n, 0);
+    sort_pass(v.counters, v.scratch_keys.data(), v.scratch_entries.data(), v.sort_keys.data(), v.face_directory.data(),
+              n, 8);
 }
 
 void draw_textured_faces(const RendererVariant& v)
 {
     for (std::uint32_t j = 0; j < v.visible_count; ++j) {
         const std::uint8_t* r = v.face_directory[j];
-        std::array<TexturedCorner, 3> corners{};
-        for (int k = 0; k < 3; ++k) {
-            const auto texture = load_at<std::uint32_t>(r + face_record_texture + 4 * k);
-            corners[k] = {load_at<std::uint32_t>(r + face_record_vertex + 4 * k),
-                          static_cast<std::uint16_t>((texture & 0xFF) * 128),
-                          static_cast<std::uint16_t>(((texture >> 16) & 0xFF) * 128)};
-        }
-        fill_textured_triangle(corners[0], corners[1], corners[2]);
+        fill_textured_triangle(textured_corner(r, 0), textured_corner(r, 1), textured_corner(r, 2));
     }
 }
 
@@ -110,7 +168,8 @@ void draw_flat_faces(const RendererVariant& v)
 {
     for (std::uint32_t j = 0; j < v.visible_count; ++j) {
         const std::uint8_t* r = v.face_directory[j];
-        fill_flat_triangle(load_at<std::uint32_t>(r + face_record_vertex), load_at<std::uint32_t>(r + face_record_vertex + 4),
+        fill_flat_triangle(load_at<std::uint32_t>(r + face_record_vertex),
+                           load_at<std::uint32_t>(r + face_record_vertex + 4),
                            load_at<std::uint32_t>(r + face_record_vertex + 8),
                            static_cast<std::uint8_t>(load_at<std::uint16_t>(r + face_record_colour)));
     }

@@ -2,6 +2,8 @@
 // frame offset x + 320 * row (modulo 65536): one addition per row moves both column and
 // row. A packed vertex doubles as such a number, its y word acting as a tiny fraction.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -36,35 +38,111 @@ struct Edges {
     }
 };
 
-void solid_run(std::uint32_t from, std::uint32_t to, std::uint8_t colour)
+// n bytes of one colour. Most runs are a few pixels long, where a call of memset costs
+// more than the filling. Up to 8 bytes are merged into the 8 bytes read there (the bytes
+// past the run are written back as they were), when the frame's block has room for all
+// 8; up to 32 are written as two or four overlapping words from both ends (the overlap
+// writes the same colour twice).
+static_assert(std::endian::native == std::endian::little, "runs are merged in little-endian order");
+constexpr std::array<std::uint64_t, 9> first_bytes_mask = [] {
+    std::array<std::uint64_t, 9> t{};
+    for (std::size_t n = 1; n <= 8; ++n) t[n] = (t[n - 1] << 8) | 0xFF;
+    return t;
+}();
+
+std::uint64_t load_word(const std::uint8_t* p)
 {
-    if (to > block_end) to = block_end;
-    if (to > from) std::memset(fill_target.target_frame_buffer + from, colour, to - from);
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word;
 }
 
-void draw_spans(Edges& e, int rows, int first_row, bool clip, std::uint8_t colour)
+// The 8 bytes at p become `shown` (what they held) with its first n (1..8) bytes those of
+// `word`.
+void store_merged(std::uint8_t* p, std::uint64_t shown, std::uint64_t word, std::uint32_t n)
 {
+    const std::uint64_t mask = first_bytes_mask[n];
+    shown = (shown & ~mask) | (word & mask);
+    std::memcpy(p, &shown, 8);
+}
+
+void fill_bytes(std::uint8_t* p, std::uint32_t n, std::uint8_t colour, bool room_for_word)
+{
+    const std::uint64_t word = colour * std::uint64_t{0x0101010101010101};
+    if (n <= 8 && room_for_word) {
+        store_merged(p, load_word(p), word, n);
+    } else if (n >= 8) {
+        if (n > 32) {
+            std::memset(p, colour, n);
+        } else {
+            std::memcpy(p, &word, 8);
+            std::memcpy(p + n - 8, &word, 8);
+            if (n > 16) {
+                std::memcpy(p + 8, &word, 8);
+                std::memcpy(p + n - 16, &word, 8);
+            }
+        }
+    } else {
+        std::memset(p, colour, n);
+    }
+}
+
+void solid_run(std::uint8_t* frame, std::uint32_t from, std::uint32_t to, std::uint8_t colour)
+{
+    if (to > block_end) to = block_end;
+    if (to > from) fill_bytes(frame + from, to - from, colour, from + 8 <= block_end);
+}
+
+// Pixels from..to-1 through the colour's row of the blend table. A run of up to 8 is done
+// on the 8 bytes there read and written whole (the bytes past the run written back as they
+// were), when the block has room, like the solid runs.
+void blend_run(std::uint8_t* frame, std::uint32_t from, std::uint32_t to, const std::uint8_t* row_table)
+{
+    if (to > from && to - from <= 8 && from + 8 <= block_end) {
+        const std::uint64_t shown = load_word(frame + from);
+        std::uint64_t blended = 0;
+        for (std::uint32_t k = 0; k < 64; k += 8) blended |= std::uint64_t{row_table[(shown >> k) & 0xFF]} << k;
+        store_merged(frame + from, shown, blended, to - from);
+        return;
+    }
+    for (std::uint32_t k = from; k < to; ++k) frame[k] = row_table[frame[k]];
+}
+
+// The frame and blend table pointers are held in locals: a byte store may alias anything,
+// so globals would be read again after every pixel.
+// The edges come in by value and go back as the result: read from the caller's memory,
+// the two halves it wrote one by one would be loaded as one word, which stalls.
+struct EdgeEnds {
+    std::uint32_t left, right;
+};
+
+EdgeEnds draw_spans(std::uint32_t left, std::uint32_t right, std::uint32_t left_slope, std::uint32_t right_slope,
+                    int rows, int first_row, bool clip, std::uint8_t colour)
+{
+    std::uint8_t* const frame = fill_target.target_frame_buffer;
     std::uint16_t o = static_cast<std::uint16_t>(320 * first_row);
     const bool blend = fill_target.span_mode == SpanMode::blend;
+    const std::uint8_t* const row_table = blend ? fill_target.span_blend_table + colour * 256u : nullptr;
+    const std::uint32_t left_step = left_slope + row_step, right_step = right_slope + row_step;
     for (int n = 0; n < rows; ++n) {
-        std::uint32_t l = e.left >> 16, r = e.right >> 16;
+        std::uint32_t l = left >> 16, r = right >> 16;
         if (!clip) {
-            solid_run(l, r, colour);
+            solid_run(frame, l, r, colour);
         } else if (l < o + 320u) {
             if (l < o) l = o;
             if (r < o) r = o;
             if (r >= o + 320u) r = o + 320u;
             if (!blend) {
-                solid_run(l, r, colour);
+                solid_run(frame, l, r, colour);
             } else {
-                const std::uint8_t* row_table = fill_target.span_blend_table + colour * 256u;
-                for (std::uint32_t k = l; k < r; ++k) fill_target.target_frame_buffer[k] = row_table[fill_target.target_frame_buffer[k]];
+                blend_run(frame, l, r, row_table);
             }
         }
-        e.left += e.left_slope + row_step;
-        e.right += e.right_slope + row_step;
+        left += left_step;
+        right += right_step;
         o = static_cast<std::uint16_t>(o + 320);
     }
+    return {left, right};
 }
 
 }  // namespace
@@ -100,7 +178,9 @@ void fill_flat_triangle(std::uint32_t pa, std::uint32_t pb, std::uint32_t pc, st
         e.clip_top(ya);
         e.left += static_cast<std::uint32_t>(ya * 320) << 16;
         e.right += static_cast<std::uint32_t>(ya * 320) << 16;
-        draw_spans(e, yb - ya, ya, clip, colour);
+        const EdgeEnds ends = draw_spans(e.left, e.right, e.left_slope, e.right_slope, yb - ya, ya, clip, colour);
+        e.left = ends.left;
+        e.right = ends.right;
     } else {
         const std::uint32_t edge = pa + static_cast<std::uint32_t>(s_ac) * dy_ab;
         const bool edge_left = static_cast<std::int32_t>(edge) < static_cast<std::int32_t>(pb);
@@ -116,5 +196,5 @@ void fill_flat_triangle(std::uint32_t pa, std::uint32_t pb, std::uint32_t pc, st
     e.right_slope = static_cast<std::uint32_t>(std::min(s_ac, s_bc));
     if (yc > 201) yc = 201;
     e.clip_top(yb);
-    if (yc > yb) draw_spans(e, yc - yb, yb, clip, colour);
+    if (yc > yb) draw_spans(e.left, e.right, e.left_slope, e.right_slope, yc - yb, yb, clip, colour);
 }

@@ -50,37 +50,51 @@ struct Walker {
     {
         const auto k = static_cast<std::uint32_t>(rows);
         left = static_cast<std::int32_t>(static_cast<std::uint32_t>(left) + k * static_cast<std::uint32_t>(left_slope));
-        right = static_cast<std::int32_t>(static_cast<std::uint32_t>(right) + k * static_cast<std::uint32_t>(right_slope));
+        right =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(right) + k * static_cast<std::uint32_t>(right_slope));
         u = static_cast<std::int32_t>(static_cast<std::uint32_t>(u) + k * static_cast<std::uint32_t>(du_row));
         v = static_cast<std::int32_t>(static_cast<std::uint32_t>(v) + k * static_cast<std::uint32_t>(dv_row));
     }
 
+    // The rows first..end-1. The walk runs in local copies, the frame and texture pointers
+    // too: a byte store may alias anything, so whatever lives in memory would be stored
+    // and read back around every pixel.
     void draw_rows(std::int32_t first, std::int32_t end)
     {
-        for (std::int32_t r = first; r < end; ++r) {
-            draw_row(r);
-            advance(1);
+        const std::uint8_t* const texture = fill_target.env_texture;
+        std::uint8_t* row = fill_target.target_frame_buffer + 320 * first;
+        auto l = static_cast<std::uint32_t>(left), r = static_cast<std::uint32_t>(right);
+        auto tu = static_cast<std::uint32_t>(u), tv = static_cast<std::uint32_t>(v);
+        const auto su = static_cast<std::uint32_t>(du_dx), sv = static_cast<std::uint32_t>(dv_dx);
+        for (std::int32_t n = first; n < end; ++n) {
+            draw_row(texture, row, static_cast<std::int32_t>(l) >> 16, static_cast<std::int32_t>(r) >> 16, tu, tv, su,
+                     sv);
+            l += static_cast<std::uint32_t>(left_slope);
+            r += static_cast<std::uint32_t>(right_slope);
+            tu += static_cast<std::uint32_t>(du_row);
+            tv += static_cast<std::uint32_t>(dv_row);
+            row += 320;
         }
+        left = static_cast<std::int32_t>(l);
+        right = static_cast<std::int32_t>(r);
+        u = static_cast<std::int32_t>(tu);
+        v = static_cast<std::int32_t>(tv);
     }
 
-    void draw_row(std::int32_t r)
+    void draw_row(const std::uint8_t* texture, std::uint8_t* out, std::int32_t xl, std::int32_t xr, std::uint32_t tu,
+                  std::uint32_t tv, std::uint32_t su, std::uint32_t sv) const
     {
-        std::int32_t xl = left >> 16, xr = right >> 16;
-        auto tu = static_cast<std::uint32_t>(u), tv = static_cast<std::uint32_t>(v);
         if (clip) {
             if (xr > 320) xr = 320;
             if (xl < 0) {
                 const auto k = static_cast<std::uint32_t>(-xl);
-                tu += k * static_cast<std::uint32_t>(du_dx);
-                tv += k * static_cast<std::uint32_t>(dv_dx);
+                tu += k * su;
+                tv += k * sv;
                 xl = 0;
             }
         }
-        if (xr <= xl) return;
-        std::uint8_t* out = fill_target.target_frame_buffer + 320 * r;
-        const auto su = static_cast<std::uint32_t>(du_dx), sv = static_cast<std::uint32_t>(dv_dx);
         for (std::int32_t x = xl; x < xr; ++x) {
-            out[x] = fill_target.env_texture[((tv >> 8) & 0x7F00) | ((tu >> 16) & 0x7F)];
+            out[x] = texture[((tv >> 8) & 0x7F00) | ((tu >> 16) & 0x7F)];
             tu += su;
             tv += sv;
         }
@@ -117,7 +131,8 @@ void fill_textured_triangle(TexturedCorner pa, TexturedCorner pb, TexturedCorner
     w.v = a.v;
 
     if (dy_ab != 0) {
-        const std::int32_t width = static_cast<std::int32_t>(static_cast<std::uint32_t>(s_ab - s_ac) * static_cast<std::uint32_t>(dy_ab));
+        const std::int32_t width =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(s_ab - s_ac) * static_cast<std::uint32_t>(dy_ab));
         if (width == 0) return;
         const std::int64_t mu = a.u + static_cast<std::int64_t>(c.u - a.u) * dy_ab / dy_ac;
         const std::int64_t mv = a.v + static_cast<std::int64_t>(c.v - a.v) * dy_ab / dy_ac;

@@ -40,20 +40,27 @@ void build_rotation_matrix(RendererVariant& v, const MeshObject& object)
 
 void transform_vertices(const RendererVariant& v, MeshObject& object)
 {
-    const Matrix3& m = v.view_matrix;
+    // Copies and locals: the results are stored byte-wise, and such stores could change
+    // the matrix, the table and the object's fields as far as the compiler knows, which
+    // would then be read again for every vertex.
+    const Matrix3 m = v.view_matrix;
     const std::int32_t tx = object.position.x, ty = object.position.y, tz = object.position.z;
     const std::int32_t limit = static_cast<std::int32_t>(v.perspective_limit);
-    for (std::uint32_t i = 0; i < object.vertex_count; ++i) {
-        const Vector16 p = object.vertex_list[i];
+    const std::int32_t* const perspective = v.perspective_table.data();
+    const Vector16* const vertices = object.vertex_list;
+    std::uint8_t* const projected = object.projected_vertices;
+    const std::uint32_t count = object.vertex_count;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const Vector16 p = vertices[i];
         const std::int32_t x = ((m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z) + tx * 512) >> 9;
         const std::int32_t y = ((m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z) + ty * 512) >> 9;
         const std::int32_t depth = ((m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z) >> 9) + tz;
         // Depths outside the table are a fault of the part; the lookup stays inside it.
         const std::int32_t index = depth < 1 ? 1 : depth > limit ? limit : depth;
-        const std::int64_t scale = v.perspective_table[static_cast<std::size_t>(index)];
+        const std::int64_t scale = perspective[index];
         const ProjectedVertex out{static_cast<std::int16_t>(((x * scale) >> 16) + 160),
                                   static_cast<std::int16_t>(((y * scale) >> 16) + 100),
                                   static_cast<std::int16_t>(depth)};
-        store_at(object.projected_vertices + 6 * i, out);
+        store_at(projected + 6 * i, out);
     }
 }

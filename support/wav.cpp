@@ -1,6 +1,7 @@
 #include "support/wav.h"
 
 #include <array>
+#include <bit>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,13 +21,16 @@ std::array<std::uint8_t, 44> header(std::uint32_t rate, std::uint32_t data_bytes
     std::array<std::uint8_t, 44> h{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
     put32(&h[4], 36 + data_bytes);
     put32(&h[16], 16);
-    put16(&h[20], 1);         // PCM
-    put16(&h[22], 2);         // stereo
+    put16(&h[20], 1);  // PCM
+    put16(&h[22], 2);  // stereo
     put32(&h[24], rate);
     put32(&h[28], rate * 4);  // bytes per second
     put16(&h[32], 4);         // bytes per frame
     put16(&h[34], 16);        // bits per sample
-    h[36] = 'd'; h[37] = 'a'; h[38] = 't'; h[39] = 'a';
+    h[36] = 'd';
+    h[37] = 'a';
+    h[38] = 't';
+    h[39] = 'a';
     put32(&h[40], data_bytes);
     return h;
 }
@@ -48,6 +52,9 @@ bool WavWriter::open(const std::string& path, std::uint32_t sample_rate)
         file_ = nullptr;
         return false;
     }
+    // A render writes tens of megabytes: in large blocks the system calls cost little.
+    stream_buffer_.resize(256 * 1024);
+    std::setvbuf(file_, stream_buffer_.data(), _IOFBF, stream_buffer_.size());
     rate_ = sample_rate;
     data_bytes_ = 0;
     failed_ = false;
@@ -59,6 +66,13 @@ bool WavWriter::open(const std::string& path, std::uint32_t sample_rate)
 void WavWriter::write(std::span<const std::int16_t> samples)
 {
     if (!file_) return;
+    if constexpr (std::endian::native == std::endian::little) {
+        // The samples in memory are already the file's little-endian 16-bit words.
+        const std::size_t bytes = samples.size_bytes();
+        failed_ |= std::fwrite(samples.data(), 1, bytes, file_) != bytes;
+        data_bytes_ += bytes;
+        return;
+    }
     std::array<std::uint8_t, 4096> buffer;
     std::size_t used = 0;
     for (const std::int16_t s : samples) {

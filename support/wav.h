@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <vector>
 
 class WavWriter {
 public:
@@ -25,6 +26,7 @@ public:
 
 private:
     std::FILE* file_ = nullptr;
+    std::vector<char> stream_buffer_;  // the stream's own buffer, larger than the default
     std::uint64_t data_bytes_ = 0;
     std::uint32_t rate_ = 0;
     bool failed_ = false;

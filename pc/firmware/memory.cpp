@@ -1,17 +1,16 @@
 // The extender's two bump pools, backed by host memory aligned to 64 KB so that
 // "raise to the next multiple of 65536" works on real addresses.
-#include <cstdint>
-#include <vector>
-
 #include "pc/firmware/firmware.h"
 #include "pc/firmware/internal.h"
+#include "pc/zeroed_memory.h"
 #include "show/platform.h"
+#include <cstdint>
 
 namespace pc {
 namespace {
 
 struct Pool {
-    std::vector<std::uint8_t> storage;
+    ZeroedBytes storage;
     std::uint8_t* base = nullptr;  // 64 KB aligned
     std::uint8_t* top = nullptr;
     std::uint8_t* limit = nullptr;
@@ -21,14 +20,16 @@ struct Pool {
 constexpr std::uint32_t conventional_size = 0xA0000;
 constexpr std::uint32_t low_pool_start = 0x20000;
 
-std::vector<std::uint8_t> conventional_storage;
+ZeroedBytes conventional_storage;
 std::uint8_t* conventional = nullptr;
 Pool low_pool;
 Pool high_pool;
 
-std::uint8_t* aligned_base(std::vector<std::uint8_t>& storage, std::size_t size)
+// Fresh zeroed storage: only the pages the show writes take host memory.
+std::uint8_t* aligned_base(ZeroedBytes& storage, std::size_t size)
 {
-    storage.assign(size + 65536, 0);
+    storage = ZeroedBytes();
+    storage.resize(size + 65536);
     const auto address = reinterpret_cast<std::uintptr_t>(storage.data());
     return storage.data() + ((65536 - (address & 0xFFFF)) & 0xFFFF);
 }
@@ -46,8 +47,8 @@ bool take(Pool& pool, std::uint32_t size, std::uint8_t*& block)
 void reset_memory(PoolSizes sizes)
 {
     conventional = aligned_base(conventional_storage, conventional_size);
-    const std::uint32_t low = sizes.low < conventional_size - low_pool_start ? sizes.low
-                                                                             : conventional_size - low_pool_start;
+    const std::uint32_t low =
+        sizes.low < conventional_size - low_pool_start ? sizes.low : conventional_size - low_pool_start;
     low_pool.base = conventional + low_pool_start;
     low_pool.top = low_pool.base;
     low_pool.limit = low_pool.base + low;

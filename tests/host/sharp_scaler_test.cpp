@@ -1,0 +1,80 @@
+// The window's scaler redraws only the rows whose source rows changed since its last call
+// into the same destination. Whatever it skips must equal what a full scale writes.
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/sharp_scaler.h"
+
+namespace {
+
+std::vector<std::uint32_t> noise(std::uint32_t seed)
+{
+    std::vector<std::uint32_t> v(320 * 200);
+    for (std::uint32_t& p : v) {
+        seed = seed * 1103515245u + 12345u;
+        p = seed >> 8;
+    }
+    return v;
+}
+
+// A fresh scaler's picture of `source`, `width` x `height`, in rows of `pitch`.
+std::vector<std::uint32_t> full_scale(const std::vector<std::uint32_t>& source, int width, int height, int pitch)
+{
+    SharpScaler s;
+    s.configure(width, height);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(pitch) * height, 0xDEADBEEF);
+    s.scale(source, out.data(), pitch);
+    return out;
+}
+
+TEST(SharpScaler, ChangedRowsRedrawnAsAFullScaleDrawsThem)
+{
+    // Enlargements by whole factors and fitted sizes in between, with a pitch wider than
+    // the picture; each step changes a different set of source rows (one, none, a band
+    // at either edge, all of them).
+    const struct {
+        int width, height;
+    } sizes[] = {{320, 200}, {640, 400}, {1280, 800}, {1000, 750}, {333, 211}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        const int pitch = size.width + 7;
+        SharpScaler scaler;
+        scaler.configure(size.width, size.height);
+        std::vector<std::uint32_t> shown(static_cast<std::size_t>(pitch) * size.height, 0xDEADBEEF);
+        std::vector<std::uint32_t> source = noise(1);
+        scaler.scale(source, shown.data(), pitch);
+        EXPECT_EQ(shown, full_scale(source, size.width, size.height, pitch));
+
+        const std::vector<std::vector<int>> steps = {{57}, {}, {0, 1, 2}, {197, 198, 199}, {}};
+        std::uint32_t seed = 2;
+        for (const auto& rows : steps) {
+            const std::vector<std::uint32_t> fresh = noise(seed++);
+            for (const int y : rows) std::copy_n(fresh.begin() + y * 320, 320, source.begin() + y * 320);
+            scaler.scale(source, shown.data(), pitch);
+            EXPECT_EQ(shown, full_scale(source, size.width, size.height, pitch));
+        }
+        source = noise(99);
+        scaler.scale(source, shown.data(), pitch);
+        EXPECT_EQ(shown, full_scale(source, size.width, size.height, pitch));
+    }
+}
+
+TEST(SharpScaler, AnotherDestinationOrALostOneIsDrawnWhole)
+{
+    SharpScaler scaler;
+    scaler.configure(640, 400);
+    const std::vector<std::uint32_t> source = noise(5);
+    const std::vector<std::uint32_t> expected = full_scale(source, 640, 400, 640);
+    std::vector<std::uint32_t> first(640 * 400), second(640 * 400, 1);
+    scaler.scale(source, first.data(), 640);
+    scaler.scale(source, second.data(), 640);  // same source, new destination
+    EXPECT_EQ(second, expected);
+    std::fill(second.begin(), second.end(), 2u);
+    scaler.redraw_all();
+    scaler.scale(source, second.data(), 640);  // same destination, its pixels lost
+    EXPECT_EQ(second, expected);
+}
+
+}  // namespace
