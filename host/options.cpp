@@ -5,7 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include "host/build_info.h"
-#include "host/start_at.h"
+#include "host/start_moment.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "host/part_map.h"
+#include "host/show_time.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -73,19 +74,6 @@ PartMap map_show_parts(const HostOptions& options, std::optional<std::size_t> un
     return map;
 }
 
-double retrace_seconds(std::int64_t frame)
-{
-    return static_cast<double>(pc::Vga::retrace_start(frame)) / static_cast<double>(pc::master_hz);
-}
-
-std::int64_t retrace_at_seconds(double seconds)
-{
-    // To the nanosecond, below: a time printed from a retrace's start finds that retrace.
-    const pc::Time t = pc::ticks_from(static_cast<std::int64_t>(std::floor(seconds * 1e9)), 1'000'000'000);
-    std::int64_t frame = pc::Vga::retraces_until(t);
-    if (frame < 1 || pc::Vga::retrace_start(frame) < t) ++frame;
-    return frame;
-}
 
 void format_show_time(double seconds, char (&text)[32])
 {

@@ -25,10 +25,6 @@ struct PartMap {
 // the card, to its hold).
 PartMap map_show_parts(const HostOptions& options, std::optional<std::size_t> until = std::nullopt);
 
-// Seconds from the machine's start to the start of retrace `frame`.
-double retrace_seconds(std::int64_t frame);
-// The first retrace that starts at or after `seconds`.
-std::int64_t retrace_at_seconds(double seconds);
 // "m:ss.cc".
 void format_show_time(double seconds, char (&text)[32]);
 

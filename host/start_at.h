@@ -1,5 +1,4 @@
-// --start-at WHEN: a time ("1:30", "90s"), a retrace ("f5000") or a part's name, and the
-// retrace it comes to in this run.
+// --start-at: the retrace the moment it names comes to in this run.
 #pragma once
 
 #include <cstdint>
@@ -9,14 +8,7 @@
 
 #include "host/options.h"
 #include "host/part_map.h"
-
-struct StartRequest {
-    std::int64_t frame = 0;           // a time or a retrace, as the retrace it starts at
-    std::optional<std::size_t> part;  // or a part (an index into show_part_names)
-};
-
-// Parses WHEN; on a mistake returns nothing and says why in `error`.
-std::optional<StartRequest> parse_start_at(std::string_view when, std::string& error);
+#include "host/start_moment.h"
 
 // The retrace the request starts at in this run (maps the show's parts when it must). A
 // moment the run cannot reach (without the card, any after the hold at the page before the

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/part_map.h"
+#include "host/show_time.h"
 #include "host/show_parts.h"
 #include "screens/screens.h"
 

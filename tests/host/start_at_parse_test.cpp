@@ -3,6 +3,7 @@
 
 #include "host/part_map.h"
 #include "host/show_parts.h"
+#include "host/show_time.h"
 #include "host/start_at.h"
 #include "pc/vga.h"
 
