@@ -5,15 +5,14 @@
 
 namespace {
 
-constexpr double queue_target_seconds = 0.040;
 constexpr double depth_smoothing = 1.0 / 32;
 constexpr double depth_correction = 1.0 / 32;  // frames of stretch per frame of depth error
 constexpr double max_stretch = 0.06;
 
 }  // namespace
 
-AudioPacer::AudioPacer(std::uint32_t rate_hz)
-    : target_frames_(static_cast<std::uint32_t>(queue_target_seconds * rate_hz))
+AudioPacer::AudioPacer(std::uint32_t rate_hz, double target_seconds, double ratio)
+    : target_frames_(static_cast<std::uint32_t>(target_seconds * rate_hz)), ratio_(ratio)
 {
 }
 
@@ -24,17 +23,20 @@ PacedAudio AudioPacer::pace(std::span<const std::int16_t> chunk, std::uint32_t q
     if (chunk.size() < 2) return paced;
     if (queued_frames == 0) {
         // Drained: prime it back to its depth rather than letting every push underrun again.
-        paced.silence_frames = target_frames_;
-        out_.assign(static_cast<std::size_t>(target_frames_) * 2, 0);
-        queued_frames = target_frames_;
-        smoothed_depth_error_ = 0;
+        std::uint32_t depth = target_frames_;
+        if (restarted_) depth = static_cast<std::uint32_t>(std::max(0.0, target_frames_ + smoothed_depth_error_));
+        else smoothed_depth_error_ = 0;
+        paced.silence_frames = depth;
+        out_.assign(static_cast<std::size_t>(depth) * 2, 0);
+        queued_frames = depth;
     } else if (queued_frames > 4 * target_frames_) {
         paced.clear_queue = true;
         queued_frames = 0;
     }
+    restarted_ = false;
     const double error = static_cast<double>(queued_frames) - target_frames_;
     smoothed_depth_error_ += (error - smoothed_depth_error_) * depth_smoothing;
-    const double frames = static_cast<double>(chunk.size() / 2);
+    const double frames = static_cast<double>(chunk.size() / 2) * ratio_;
     const double wanted = std::clamp(frames - smoothed_depth_error_ * depth_correction + frame_carry_,
                                      frames * (1 - max_stretch), frames * (1 + max_stretch));
     const auto out_frames = std::max<std::size_t>(1, static_cast<std::size_t>(wanted));
@@ -43,6 +45,8 @@ PacedAudio AudioPacer::pace(std::span<const std::int16_t> chunk, std::uint32_t q
     paced.samples = out_;
     return paced;
 }
+
+void AudioPacer::restart() { restarted_ = true; }
 
 void stretch_frames(std::span<const std::int16_t> in, std::size_t out_frames, std::vector<std::int16_t>& out)
 {

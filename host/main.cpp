@@ -7,6 +7,7 @@
 #include "host/data_folder.h"
 #include "host/headless.h"
 #include "host/options.h"
+#include "host/part_map.h"
 #include "host/window.h"
 
 int main(int argc, char** argv)
@@ -30,7 +31,9 @@ int main(int argc, char** argv)
         return 2;
     }
     install_console();
-    const int status = options->headless ? run_headless(*options) : run_window(*options);
+    const int status = options->list_parts ? list_parts(*options)
+                       : options->headless ? run_headless(*options)
+                                           : run_window(*options);
     if (status == 1)
         if (const std::string advice = unloadable_file_advice(console_text_so_far()); !advice.empty())
             host_line("%s", advice.c_str());

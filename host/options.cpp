@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include "host/build_info.h"
+#include "host/start_at.h"
 
 namespace {
 
@@ -83,10 +84,15 @@ const char* host_usage()
            "  --window WxH            (window) open the window at this size\n"
            "  --audio-device NAME     (window) play through this device\n"
            "  --list-audio-devices    print the names --audio-device takes, and exit\n"
-           "  --stats                 (window) report the presented frame rate at the end\n"
+           "  --stats                 (window) report each seek, the sound's lag and the\n"
+           "                          presented frame rate\n"
            "  --version, --help\n"
-           "Keys in the window: Esc ends the show; P or Pause pauses; M mutes; + and -\n"
-           "change the volume; F11 or Alt+Enter toggles full screen; F12 saves a screenshot.\n"
+           "Keys in the window: Esc ends the show; P or Pause pauses, and paused . and ,\n"
+           "step one retrace on and back; Left and Right seek 10 s (with Shift 1 s); Page Up\n"
+           "and Page Down go to the part before and the next; Home starts again; holding Tab\n"
+           "runs four times as fast; O (or a click) shows the timeline, where a click seeks;\n"
+           "the key M mutes and + and - change the volume; F11 or Alt+Enter toggles full\n"
+           "screen; F12 saves a screenshot.\n"
            "The sound card is set by ULTRASND, for example ULTRASND=240,1,1,5; without it\n"
            "the show runs silent and waits at the page before the figure until Esc.\n"
            "Exit status: 0 at the show's end or after Esc; 1 when a file cannot be read,\n"
@@ -203,6 +209,7 @@ std::optional<HostOptions> parse_host_options(int argc, char** argv, std::string
         error = "--window takes WxH, for example 1280x960, not \"" + raw.window_size + "\"";
         return std::nullopt;
     }
+    if (!o.start_at.empty() && !parse_start_at(o.start_at, error)) return std::nullopt;
     if (error = check_combinations(o); !error.empty()) return std::nullopt;
     return o;
 }

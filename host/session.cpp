@@ -27,7 +27,10 @@ void on_stop_signal(int number) { signal_seen = number; }
 
 class Services {
 public:
-    Services(const HostOptions& options, HostHooks& hooks) : options_(options), hooks_(hooks) {}
+    Services(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks)
+        : options_(options), mode_(mode), hooks_(hooks), started_(hooks.start_frame == 0)
+    {
+    }
 
     // The exit status when an output cannot be opened, else 0.
     int open()
@@ -54,28 +57,29 @@ public:
                 return 1;
             }
         }
-        card_notice_ = card_setting_notice(read_card_setting(std::getenv("ULTRASND")));
+        if (!hooks_.quiet) card_notice_ = card_setting_notice(read_card_setting(std::getenv("ULTRASND")));
         return 0;
     }
 
     void retrace(std::int64_t frame)
     {
         last_frame_ = frame;
-        pull_audio();
+        pull_audio(frame == hooks_.start_frame);
+        if (frame == hooks_.start_frame) start(frame);
         const pc::Vga& vga = pc::machine().vga;
         // Said once the show is under way, after its start-up text.
         if (!card_notice_.empty() && vga.mode == 0x13) {
             host_line("%s", card_notice_.c_str());
             card_notice_.clear();
         }
-        if (trace_) {
+        if (trace_ && started_) {
             const std::uint32_t pixels = crc32(std::span(vga.vram.data(), 64000));
             const std::uint32_t dac = crc32(vga.dac);
             std::fprintf(trace_, "%lld %u %u %u %08x %08x\n", static_cast<long long>(frame), vga.mode,
                          song_position.raw(), song_row.raw(), pixels, dac);
         }
         for (const Screenshot& s : options_.screenshots) {
-            if (s.frame != frame) continue;
+            if (s.frame != frame || !started_) continue;
             ScreenRgb rgb;
             current_screen_rgb(rgb);
             errno = 0;
@@ -84,7 +88,7 @@ public:
                                     s.path + "\"" + (errno ? std::string(": ") + std::strerror(errno) : ""));
         }
         if (options_.esc_at_frame && *options_.esc_at_frame == frame) pc::queue_key(pc::machine().now, 0x01);
-        if (hooks_.on_retrace) hooks_.on_retrace(frame);
+        if (started_ && hooks_.on_retrace) hooks_.on_retrace(frame);
         if (const int number = stop_signal()) throw HostStop{128 + number};
         if (options_.max_frames && frame >= *options_.max_frames) {
             host_line("stopped at frame %lld (--max-frames)", static_cast<long long>(frame));
@@ -92,14 +96,34 @@ public:
         }
     }
 
-    void pull_audio()
+    // The moment the run is served from; what the card made up to it was dropped.
+    void start(std::int64_t frame)
+    {
+        started_ = true;
+        if (mode_ == pc::TimeMode::real_time) pc::set_wall_clock(pc::machine().now);
+        if (hooks_.on_start) hooks_.on_start(frame);
+    }
+
+    // The card's output up to now; `starting`: at the start moment, which only
+    // `sound_lead` of it reaches on_audio.
+    void pull_audio(bool starting = false)
     {
         std::optional<pc::Gf1>& card = pc::machine().gf1;
         if (!card) return;
+        if (starting && hooks_.sound_lead > 0 && hooks_.on_audio) {
+            card->render_to(pc::machine().now - hooks_.sound_lead);
+            audio_.clear();
+            card->take_output(audio_);
+            card->render_to(pc::machine().now);
+            audio_.clear();
+            card->take_output(audio_);
+            if (!audio_.empty()) hooks_.on_audio(audio_);
+            return;
+        }
         card->render_to(pc::machine().now);
         audio_.clear();
         card->take_output(audio_);
-        if (audio_.empty()) return;
+        if (audio_.empty() || !started_) return;
         wav_.write(audio_);
         // Sound from before the first retrace belongs to no frame shown: a show that ends
         // in its start-up gives the hosts none.
@@ -118,6 +142,10 @@ public:
             if (s.frame > last_frame_)
                 failures_.push_back("no screenshot \"" + s.path + "\": the run ended at retrace " +
                                     std::to_string(last_frame_) + ", before retrace " + std::to_string(s.frame));
+            else if (s.frame < hooks_.start_frame)
+                failures_.push_back("no screenshot \"" + s.path + "\": the run began at retrace " +
+                                    std::to_string(hooks_.start_frame) + " (--start-at), after retrace " +
+                                    std::to_string(s.frame));
         for (const std::string& f : failures_) host_line("%s", f.c_str());
         return failures_.empty();
     }
@@ -129,7 +157,9 @@ private:
     }
 
     const HostOptions& options_;
+    pc::TimeMode mode_;
     HostHooks& hooks_;
+    bool started_;
     std::FILE* trace_ = nullptr;
     WavWriter wav_;
     std::vector<std::int16_t> audio_;
@@ -151,13 +181,13 @@ void install_interrupt_signal(bool also_term_and_hangup)
 bool interrupt_signalled() { return signal_seen != 0; }
 int stop_signal() { return signal_seen; }
 
-int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks)
+int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks, pc::WallClock clock)
 {
-    pc::machine_reset(mode);
+    pc::machine_reset(hooks.start_frame > 0 ? pc::TimeMode::virtual_time : mode, clock);
     pc::firmware_reset();
     reset_show_state();
     fit_sound_card();
-    Services services(options, hooks);
+    Services services(options, mode, hooks);
     if (const int status = services.open(); status != 0) return status;
     pc::machine().on_retrace = [&services](std::int64_t frame) { services.retrace(frame); };
 

@@ -1,5 +1,9 @@
 #include "host/video_window.h"
 
+#include <algorithm>
+
+#include "host/window_icon.h"
+#include "host/window_size.h"
 #include "pc/vga.h"
 
 namespace {
@@ -23,19 +27,48 @@ VideoWindow::~VideoWindow()
     if (window_) SDL_DestroyWindow(window_);
 }
 
-bool VideoWindow::open()
+bool VideoWindow::open(int width, int height, bool fullscreen)
 {
     // The picture is drawn in software; present it through the window system's own
     // shared-memory framebuffer rather than through a 3D renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    window_ = SDL_CreateWindow("vompa", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
-                               SDL_WINDOW_RESIZABLE);
-    return window_ != nullptr;
+    if (width == 0) {
+        SDL_Rect usable{0, 0, 960 + 16, 720 + 64};
+        SDL_GetDisplayUsableBounds(0, &usable);
+        fitting_window_size(usable.w, usable.h, width, height);
+    }
+    window_ =
+        SDL_CreateWindow(title_.empty() ? "vompa" : title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         width, height, SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    if (!window_) return false;
+    set_window_icon(window_);
+    show_pointer_as_mode();
+    return true;
+}
+
+void VideoWindow::set_title(const std::string& title)
+{
+    if (title == title_) return;
+    title_ = title;
+    if (window_) SDL_SetWindowTitle(window_, title_.c_str());
+}
+
+void VideoWindow::size(int& width, int& height) const
+{
+    width = height = 0;
+    if (window_) SDL_GetWindowSize(window_, &width, &height);
+}
+
+// The pointer only gets in the way of a picture that fills the screen.
+void VideoWindow::show_pointer_as_mode()
+{
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
 }
 
 // Scales the screen into the window's surface (drawn in software: a whole-factor
 // enlargement fitted smoothly, see SharpScaler) and shows it.
-void VideoWindow::present(const std::uint8_t* pixels, const std::uint8_t* dac)
+void VideoWindow::present(const std::uint8_t* pixels, const std::uint8_t* dac, const WindowOverlay& overlay)
 {
     std::array<std::uint32_t, 256> colours;
     for (int i = 0; i < 256; ++i)
@@ -61,17 +94,31 @@ void VideoWindow::present(const std::uint8_t* pixels, const std::uint8_t* dac)
         SDL_LockSurface(surface);
         auto* base = static_cast<std::uint32_t*>(surface->pixels);
         const int pitch = surface->pitch / 4;
+        // The scaler redraws only the rows whose source changed; an overlay drawn over the
+        // picture is gone from the next frame only when that frame is drawn whole.
         scaler_.scale(source_, base + static_cast<std::ptrdiff_t>(target.y) * pitch + target.x, pitch);
+        if (overlay) {
+            overlay(std::span(base, static_cast<std::size_t>(pitch) * static_cast<std::size_t>(surface->h)), surface->w,
+                    surface->h, pitch);
+            scaler_.redraw_all();
+        }
         SDL_UnlockSurface(surface);
     } else {
-        if (!picture_ || picture_->w != target.w || picture_->h != target.h) {
+        // Composed in XRGB at the window's size, then converted as a whole.
+        if (!picture_ || picture_->w != surface->w || picture_->h != surface->h) {
             if (picture_) SDL_FreeSurface(picture_);
-            picture_ = SDL_CreateRGBSurfaceWithFormat(0, target.w, target.h, 32, SDL_PIXELFORMAT_RGB888);
+            picture_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
             if (!picture_) return;
         }
-        scaler_.scale(source_, static_cast<std::uint32_t*>(picture_->pixels), picture_->pitch / 4);
-        SDL_Rect to = target;
-        SDL_BlitSurface(picture_, nullptr, surface, &to);
+        SDL_FillRect(picture_, nullptr, 0);
+        scaler_.redraw_all();  // the picture was just cleared
+        auto* base = static_cast<std::uint32_t*>(picture_->pixels);
+        const int pitch = picture_->pitch / 4;
+        scaler_.scale(source_, base + static_cast<std::ptrdiff_t>(target.y) * pitch + target.x, pitch);
+        if (overlay)
+            overlay(std::span(base, static_cast<std::size_t>(pitch) * static_cast<std::size_t>(picture_->h)),
+                    picture_->w, picture_->h, pitch);
+        SDL_BlitSurface(picture_, nullptr, surface, nullptr);
     }
     SDL_UpdateWindowSurface(window_);
 }
@@ -80,4 +127,5 @@ void VideoWindow::toggle_fullscreen()
 {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    show_pointer_as_mode();
 }

@@ -49,9 +49,12 @@ void run_events_at(Time t)
             // In real time the host's work at a retrace must not eat into the emulated
             // time the show is waiting in (a retrace lasts 64 us): the emulated clock
             // stands still meanwhile and catches up at the show's next idle wait.
-            const Time before = m.mode == TimeMode::real_time ? wall_now() : 0;
+            // A host that sets the wall clock meanwhile (set_wall_clock) settles it anew.
+            const bool real = m.mode == TimeMode::real_time;
+            const Time before = real ? wall_now() : 0;
+            const std::int64_t origin = m.wall_origin_ns;
             m.on_retrace(m.retraces_seen);
-            if (m.mode == TimeMode::real_time) m.real_time_debt += wall_now() - before;
+            if (real && m.wall_origin_ns == origin) m.real_time_debt += wall_now() - before;
         }
     }
 }
@@ -140,6 +143,16 @@ Time wall_now()
     const Machine& m = the_machine;
     const std::int64_t ns = m.wall_clock.now_ns() - m.wall_origin_ns;
     return ticks_from(ns, 1'000'000'000);
+}
+
+void set_wall_clock(Time reads)
+{
+    Machine& m = the_machine;
+    m.mode = TimeMode::real_time;
+    m.real_time_debt = 0;
+    m.bus_time = std::max(m.bus_time, m.now);
+    const auto reads_ns = static_cast<std::int64_t>(static_cast<__int128>(reads) * 1'000'000'000 / master_hz);
+    m.wall_origin_ns = m.wall_clock.now_ns() - reads_ns;
 }
 
 Time emulated_wall_now()

@@ -122,6 +122,10 @@ void idle_until_next_event();
 // Keys: queue a scan code at a time (at or after now).
 void queue_key(Time when, std::uint8_t scan_code);
 
+// Goes on in real time with the wall clock reading `reads` now: the machine's present
+// after a stretch in virtual time or a pause, a little ahead of it to run fast.
+void set_wall_clock(Time reads);
+
 // Real time: the wall clock since the machine was reset, and that less what host work at
 // retraces has held the machine back. The emulated clock is the later of the bus clock and
 // that present less a few milliseconds the show's own work may take; every wait sleeps

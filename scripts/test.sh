@@ -3,11 +3,19 @@
 # process per test, then each test program whole in a shuffled order.
 #   scripts/test.sh            the normal build, in build/test
 #   scripts/test.sh sanitize   with AddressSanitizer and UndefinedBehaviorSanitizer, in build/sanitize
+#   scripts/test.sh web        the web page (scripts/web.sh) in headless Chromium, against the
+#                              native program of build/test
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 kind=${1:-normal}
-if [ "$kind" = sanitize ]; then
+if [ "$kind" = web ]; then
+  dir="$root/build/test"
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOMPA_WERROR=ON >/dev/null
+  cmake --build "$dir" --target vompa
+  "$root/scripts/web.sh"
+  VOMPA_NATIVE="$dir/host/vompa" exec node --test "$root/tests/web/browser_test.mjs"
+elif [ "$kind" = sanitize ]; then
   dir="$root/build/sanitize"
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOMPA_SANITIZE=ON -DVOMPA_BENCH=OFF -DVOMPA_WERROR=ON >/dev/null
   export ASAN_OPTIONS=detect_leaks=0

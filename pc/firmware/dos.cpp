@@ -10,6 +10,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "pc/firmware/internal.h"
 #include "pc/machine.h"
@@ -186,7 +187,10 @@ void video_service(RealModeRegisters& regs)
 
 }  // namespace
 
-void set_console_output(std::function<void(std::string_view)> sink) { console = std::move(sink); }
+std::function<void(std::string_view)> set_console_output(std::function<void(std::string_view)> sink)
+{
+    return std::exchange(console, std::move(sink));
+}
 
 void reset_dos()
 {

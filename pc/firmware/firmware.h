@@ -22,8 +22,9 @@ struct PoolSizes {
 // handlers, the environment block taken from the process environment.
 void firmware_reset(PoolSizes sizes = {});
 
-// Where console output goes (standard output unless a host or test says otherwise).
-void set_console_output(std::function<void(std::string_view)> sink);
+// Where console output goes (standard output unless a host or test says otherwise);
+// returns where it went before.
+std::function<void(std::string_view)> set_console_output(std::function<void(std::string_view)> sink);
 
 // True while a real-mode service runs (interrupts then take the real-mode vectors).
 bool in_real_mode();

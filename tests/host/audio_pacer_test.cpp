@@ -25,10 +25,11 @@ struct PacedRun {
     std::int64_t frames_out = 0, frames_taken = 0;  // over the last quarter of the run
 };
 
-// Feeds `seconds` of chunks through the pacer into a device `drift` faster than the card.
-PacedRun simulate(double drift, double seconds)
+// Feeds `seconds` of chunks through the pacer into a device `drift` faster than the card,
+// running at `device_rate`.
+PacedRun simulate(double drift, double seconds, std::uint32_t device_rate = rate, double target_seconds = 0.040)
 {
-    AudioPacer pacer(rate);
+    AudioPacer pacer(device_rate, target_seconds, static_cast<double>(device_rate) / rate);
     PacedRun run;
     std::uint32_t queued = 0;
     std::int64_t blocks_taken = 0;
@@ -39,7 +40,7 @@ PacedRun simulate(double drift, double seconds)
         const double t = n / retraces_per_second;
         const bool measured = n > retraces * 3 / 4;
         // The device takes what its clock has come to.
-        const auto blocks_due = static_cast<std::int64_t>(t * rate * (1 + drift) / device_block);
+        const auto blocks_due = static_cast<std::int64_t>(t * device_rate * (1 + drift) / device_block);
         for (; blocks_taken < blocks_due; ++blocks_taken) {
             if (n > 1 && queued < device_block) ++run.underruns;
             const std::uint32_t taken = std::min(queued, device_block);
@@ -59,8 +60,8 @@ PacedRun simulate(double drift, double seconds)
         }
         if (paced.silence_frames) ++run.refills;
         const std::size_t stretched = paced.samples.size() / 2 - paced.silence_frames;
-        run.worst_stretch =
-            std::max(run.worst_stretch, std::abs(static_cast<double>(stretched) / static_cast<double>(frames) - 1));
+        const double converted = static_cast<double>(frames) * device_rate / rate;
+        run.worst_stretch = std::max(run.worst_stretch, std::abs(static_cast<double>(stretched) / converted - 1));
         queued += static_cast<std::uint32_t>(paced.samples.size() / 2);
         if (measured) run.frames_out += static_cast<std::int64_t>(stretched);
     }
@@ -101,6 +102,28 @@ TEST_P(DeviceDrift, QueueSettlesAtADepthWithoutGapsAndEachChunkStaysWithinSixPer
 }
 
 INSTANTIATE_TEST_SUITE_P(Drifts, DeviceDrift, testing::Values(-0.05, -0.02, 0.0, 0.02, 0.05));
+
+// A device at a rate of its own (the web page's audio context), with a deeper queue: the
+// stretch converts the card's rate, and the depth settles at the target in its frames.
+TEST(AudioPacer, ConvertsToTheDevicesRateAtItsDepth)
+{
+    constexpr std::uint32_t device_rate = 48'000;
+    for (const double drift : {-0.02, 0.0, 0.02}) {
+        const PacedRun run = simulate(drift, 60, device_rate, 0.050);
+        EXPECT_EQ(run.refills, 1) << drift;
+        EXPECT_EQ(run.clears, 0) << drift;
+        EXPECT_EQ(run.underruns, 0) << drift;
+        EXPECT_LE(run.worst_stretch, 0.06 + 1.0 / 629) << drift;
+        EXPECT_NEAR(static_cast<double>(run.frames_out), static_cast<double>(run.frames_taken),
+                    0.002 * static_cast<double>(run.frames_taken)) << drift;
+        if (drift == 0) {
+            double sum = 0;
+            const std::size_t quarter = run.depths.size() / 4;
+            for (std::size_t i = run.depths.size() - quarter; i < run.depths.size(); ++i) sum += run.depths[i];
+            EXPECT_NEAR(sum / static_cast<double>(quarter), 2400, device_block) << "50 ms";
+        }
+    }
+}
 
 TEST(AudioPacer, RefillsADrainedQueueWithSilenceAndDropsOneFarBehind)
 {

@@ -106,7 +106,7 @@ TEST(Program, WindowHostShowsFramesUnderAVirtualDisplay)
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const std::string dir = show_folder();
     const ShowRun r = run_show(dir, "--esc-at-frame 200 --stats",
-                           "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24'");
+                           "SDL_AUDIODRIVER=dummy " + xvfb_run() + " -s '-screen 0 1280x1024x24'");
     EXPECT_EQ(r.status, 0);
     const std::string err = read_file(dir + "/stderr.txt");
     const auto at = err.find("presented ");
@@ -126,7 +126,7 @@ TEST(Program, WindowHostWithAMissingFileSaysOneTrueThing)
     std::filesystem::copy_file(std::string(VOMPA_SOURCE_DIR) + "/data/vompa.mod", dir + "/vompa.mod");
     std::string out;
     const int status = run_command("cd " + dir + " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + dir +
-                                       "/nowhere/audio.raw xvfb-run -a " VOMPA_BINARY " --data . 2>&1",
+                                       "/nowhere/audio.raw " + xvfb_run() + " " VOMPA_BINARY " --data . 2>&1",
                                    out);
     EXPECT_EQ(status, 1) << out;
     const std::string said = "Couldn't load chin!\r\nvompa: there is no \"chin\" in " + dir +

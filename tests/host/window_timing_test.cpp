@@ -93,8 +93,8 @@ TEST(WindowTiming, TheWindowShowsAndSoundsWhatTheHeadlessHostDoes)
     run_command("cd " + dir + " && ULTRASND=240,1,1,5 " VOMPA_BINARY " --headless --trace h.txt --wav h.wav" +
                     limit + " >/dev/null 2>&1",
                 out);
-    run_command("cd " + dir +
-                    " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x1024x24' " VOMPA_BINARY
+    run_real_time_command("cd " + dir +
+                    " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=dummy " + xvfb_run() + " -s '-screen 0 1280x1024x24' " VOMPA_BINARY
                     " --trace w.txt --wav w.wav" +
                     limit + " >/dev/null 2>&1",
                 out);

@@ -24,6 +24,7 @@
 #include "support/png.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/show_trace.h"
+#include "tests/support/sound_summary.h"
 
 namespace {
 
@@ -37,39 +38,6 @@ bool regenerating() { return std::getenv("VOMPA_REGENERATE_GOLDEN") != nullptr; 
 // Without the card the show holds at the page before the figure: Esc a few hundred
 // retraces into that hold.
 constexpr std::int64_t silent_esc_frame = 3400;
-
-// The card's output as `--wav` stores it (16-bit little-endian, left then right), summed
-// up as the CRC-32 of each whole or last partial second and the number of sample frames.
-class SoundSummary {
-public:
-    void add(std::span<const std::int16_t> samples)
-    {
-        for (const std::int16_t s : samples) {
-            const auto u = static_cast<std::uint16_t>(s);
-            const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(u & 0xFF), static_cast<std::uint8_t>(u >> 8)};
-            crc_ = crc32(bytes, crc_);
-            if (++values_ % 2 == 0 && (values_ / 2) % rate_ == 0) close_second();
-        }
-    }
-    std::string finish()
-    {
-        if ((values_ / 2) % rate_ != 0) close_second();
-        return text_.str() + "frames " + std::to_string(values_ / 2) + "\n";
-    }
-    void set_rate(std::uint32_t rate) { rate_ = rate ? rate : 1; }
-
-private:
-    void close_second()
-    {
-        char line[32];
-        std::snprintf(line, sizeof line, "%llu %08x\n", static_cast<unsigned long long>(second_++), crc_);
-        text_ << line;
-        crc_ = 0;
-    }
-    std::uint64_t rate_ = 1, values_ = 0, second_ = 0;
-    std::uint32_t crc_ = 0;
-    std::ostringstream text_;
-};
 
 struct ShowRun {
     int status = -1;

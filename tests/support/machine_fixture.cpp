@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "show/show_state.h"
 
@@ -32,6 +33,8 @@ std::vector<std::pair<std::uint16_t, std::uint16_t>> BusRecorder::writes() const
     return w;
 }
 
+std::string xvfb_run() { return "xvfb-run -a -n " + std::to_string(100 + getpid() % 900 * 3); }
+
 int run_command(const std::string& command, std::string& output)
 {
     output.clear();
@@ -42,6 +45,13 @@ int run_command(const std::string& command, std::string& output)
     while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) output.append(buffer, n);
     const int status = pclose(p);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int run_real_time_command(const std::string& command, std::string& output)
+{
+    return run_command("{ flock -x 9; " + command +
+                           "; } 9>/tmp/vompa-real-time-tests.lock",
+                       output);
 }
 
 std::string make_temp_dir()

@@ -26,8 +26,15 @@ public:
     std::vector<pc::BusAccess> accesses;
 };
 
+// "xvfb-run -a -n N": a virtual display for a command, looking for a free server number
+// from one of this process's own, so that tests starting displays side by side do not
+// race for the same number.
+std::string xvfb_run();
 // Runs a command line in a shell; returns its exit status and collects standard output.
 int run_command(const std::string& command, std::string& output);
+// Runs a command that drives or measures the window host in real time: one such run at a
+// time on the machine, since under a loaded machine their timings say nothing.
+int run_real_time_command(const std::string& command, std::string& output);
 // A fresh, empty temporary folder.
 std::string make_temp_dir();
 // A fresh temporary folder holding the show's two files, "vompa.mod" and "chin", from data/.

@@ -1,0 +1,132 @@
+#include "host/part_map.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <span>
+#include <string>
+
+#include "effects/picture.h"
+#include "host/console.h"
+#include "host/session.h"
+#include "host/show_parts.h"
+#include "music/music.h"
+#include "pc/firmware/firmware.h"
+#include "pc/machine.h"
+#include "support/crc32.h"
+
+namespace {
+
+// Without the card the show holds at a page whose picture then never changes; the pages
+// themselves never stand still for half as long while they are typed.
+constexpr std::int64_t hold_still_frames = 140;
+// A run that finds nothing of the show by then has gone wrong.
+constexpr std::int64_t mapping_frame_limit = 40'000;
+
+ScreenLook look_of_screen(const PartSignatures& signatures, bool need_pixels)
+{
+    const pc::Vga& vga = pc::machine().vga;
+    ScreenLook look{vga.mode, crc32(vga.dac), 0};
+    if (need_pixels || signatures.may_be_page(look.dac_crc)) look.pixels_crc = crc32(std::span(vga.vram.data(), 64000));
+    return look;
+}
+
+}  // namespace
+
+PartMap map_show_parts(const HostOptions& options, std::optional<std::size_t> until)
+{
+    HostOptions quiet;
+    quiet.headless = true;
+    quiet.data_dir = options.data_dir;
+    PartMap map;
+    std::optional<PartFinder> finder;
+    std::int64_t last_change = 0;
+    std::uint32_t last_pixels = 0;
+    HostHooks hooks;
+    hooks.quiet = true;
+    hooks.on_retrace = [&](std::int64_t frame) {
+        map.last_frame = frame;
+        map.with_card = card_settings.card_present == 1;  // as the show found it
+        if (frame >= mapping_frame_limit) throw HostStop{0};
+        if (pc::machine().vga.mode != 0x13) return;
+        // The textures' palettes exist once the show is in graphics.
+        if (!finder) finder.emplace(PartSignatures::of_show());
+        if (!finder->signatures().picture_palette && picture::picture_state.picture_buffer)
+            finder->signatures().set_picture_palette(picture::picture_state.picture_buffer + picture::palette_offset);
+        const bool holding_possible = !map.with_card && finder->starts().size() == figure_part;
+        const ScreenLook look = look_of_screen(finder->signatures(), holding_possible);
+        const auto part = finder->see(frame, look);
+        map.starts = finder->starts();
+        if (part && until && *part == *until) throw HostStop{0};
+        if (!holding_possible) return;
+        if (look.pixels_crc != last_pixels || part) {
+            last_pixels = look.pixels_crc;
+            last_change = frame;
+        } else if (frame - last_change >= hold_still_frames) {
+            map.hold_frame = last_change;
+            throw HostStop{0};
+        }
+    };
+    hooks.on_exit = [&map] { map.ended = true; };
+    auto console = pc::set_console_output([](std::string_view) {});
+    map.status = run_session(quiet, pc::TimeMode::virtual_time, hooks);
+    pc::set_console_output(std::move(console));
+    return map;
+}
+
+double retrace_seconds(std::int64_t frame)
+{
+    return static_cast<double>(pc::Vga::retrace_start(frame)) / static_cast<double>(pc::master_hz);
+}
+
+std::int64_t retrace_at_seconds(double seconds)
+{
+    // To the nanosecond, below: a time printed from a retrace's start finds that retrace.
+    const pc::Time t = pc::ticks_from(static_cast<std::int64_t>(std::floor(seconds * 1e9)), 1'000'000'000);
+    std::int64_t frame = pc::Vga::retraces_until(t);
+    if (frame < 1 || pc::Vga::retrace_start(frame) < t) ++frame;
+    return frame;
+}
+
+void format_show_time(double seconds, char (&text)[32])
+{
+    const auto centis = static_cast<long long>(std::lround(seconds * 100));
+    std::snprintf(text, sizeof text, "%lld:%02lld.%02lld", centis / 6000, centis / 100 % 60, centis % 100);
+}
+
+void print_part_map(const PartMap& map, std::FILE* out)
+{
+    std::fprintf(out, "%-10s %8s %9s\n", "part", "retrace", "time");
+    for (std::size_t i = 0; i < map.starts.size(); ++i) {
+        char time[32];
+        format_show_time(retrace_seconds(map.starts[i]), time);
+        std::fprintf(out, "%-10s %8lld %9s\n", std::string(show_part_names[i]).c_str(),
+                     static_cast<long long>(map.starts[i]), time);
+    }
+    if (map.ended) {
+        char time[32];
+        format_show_time(retrace_seconds(map.last_frame), time);
+        std::fprintf(out, "%-10s %8lld %9s\n", "(the end)", static_cast<long long>(map.last_frame), time);
+    }
+    if (map.hold_frame) {
+        char time[32];
+        format_show_time(retrace_seconds(map.hold_frame), time);
+        std::fprintf(out, "%-10s %8lld %9s  without the card the show waits here until Esc\n", "(hold)",
+                     static_cast<long long>(map.hold_frame), time);
+    }
+}
+
+int list_parts(const HostOptions& options)
+{
+    const char* setting = std::getenv("ULTRASND");
+    const std::string card = setting ? setting : "240,1,1,5";
+    if (!setting) setenv("ULTRASND", card.c_str(), 1);
+    const PartMap map = map_show_parts(options);
+    if (!setting) unsetenv("ULTRASND");
+    if (map.starts.empty()) {
+        host_line("the show did not run, so its parts cannot be listed");
+        return map.status ? map.status : 1;
+    }
+    std::printf("the show's parts with the card at ULTRASND=%s (retraces from 1, 70.086 a second):\n", card.c_str());
+    print_part_map(map, stdout);
+    return 0;
+}

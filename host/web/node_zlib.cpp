@@ -1,0 +1,61 @@
+// support/crc32.h and support/png.h for the WebAssembly build, through Node's zlib. In a
+// browser page, where no trace or screenshot is written, they report failure instead.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "support/crc32.h"
+#include "support/png.h"
+
+namespace {
+
+EM_JS(double, node_crc32, (const std::uint8_t* bytes, double size, double crc), {
+    if (typeof process != 'object' || typeof require != 'function') throw new Error('CRC-32 needs Node');
+    return require('zlib').crc32(HEAPU8.subarray(bytes, bytes + size), crc);
+});
+
+// An 8-bit RGB PNG: unfiltered rows, deflated at the highest level.
+EM_JS(int, node_write_png, (const char* path, int width, int height, const std::uint8_t* rgb), {
+    if (typeof process != 'object' || typeof require != 'function') return 0;
+    const zlib = require('zlib');
+    const row = width * 3;
+    const raw = Buffer.alloc((row + 1) * height);
+    for (let y = 0; y < height; ++y) raw.set(HEAPU8.subarray(rgb + y * row, rgb + (y + 1) * row), y * (row + 1) + 1);
+    const chunk = (type, data) => {
+        const head = Buffer.alloc(8);
+        head.writeUInt32BE(data.length, 0);
+        head.write(type, 4, 'ascii');
+        const tail = Buffer.alloc(4);
+        tail.writeUInt32BE(zlib.crc32(data, zlib.crc32(head.subarray(4))), 0);
+        return Buffer.concat([head, data, tail]);
+    };
+    const header = Buffer.alloc(13);
+    header.writeUInt32BE(width, 0);
+    header.writeUInt32BE(height, 4);
+    header.set([8, 2, 0, 0, 0], 8);
+    const png = Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
+                               chunk('IDAT', zlib.deflateSync(raw, { level: 9 })), chunk('IEND', Buffer.alloc(0))]);
+    try {
+        // A copy of its own: this emscripten's Node file system writes a view's whole
+        // underlying buffer from its start, and a small Buffer lies inside Node's pool.
+        FS.writeFile(UTF8ToString(path), new Uint8Array(png));
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+}  // namespace
+
+std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc)
+{
+    return static_cast<std::uint32_t>(node_crc32(bytes.data(), static_cast<double>(bytes.size()), crc));
+}
+
+bool write_png(const std::string& path, int width, int height, std::span<const std::uint8_t> rgb)
+{
+    if (width <= 0 || height <= 0 || rgb.size() != static_cast<std::size_t>(width) * height * 3) return false;
+    return node_write_png(path.c_str(), width, height, rgb.data()) != 0;
+}

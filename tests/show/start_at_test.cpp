@@ -1,0 +1,176 @@
+// --start-at against the stored whole show (tests/show/golden): started at any part or
+// moment, the headless run's trace and sound are exactly the tail of the whole run's.
+#include <cctype>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "host/session.h"
+#include "host/show_parts.h"
+#include "host/start_at.h"
+#include "pc/firmware/firmware.h"
+#include "support/gzip_file.h"
+#include "tests/support/machine_fixture.h"
+#include "tests/support/show_trace.h"
+#include "tests/support/sound_summary.h"
+
+namespace {
+
+const std::string golden = std::string(VOMPA_SOURCE_DIR) + "/tests/show/golden/";
+
+// The lines of `text` from line `first` (1-based) on.
+std::string lines_from(const std::string& text, std::int64_t first)
+{
+    std::size_t at = 0;
+    for (std::int64_t line = 1; line < first && at != std::string::npos; ++line) {
+        at = text.find('\n', at);
+        if (at != std::string::npos) ++at;
+    }
+    return at == std::string::npos ? std::string() : text.substr(at);
+}
+
+std::uint64_t stored_sound_frames(const std::string& summary)
+{
+    const auto at = summary.rfind("frames ");
+    return at == std::string::npos ? 0 : std::stoull(summary.substr(at + 7));
+}
+
+// The stored per-second lines from `second` on, with the closing frame count.
+std::string stored_seconds_from(const std::string& summary, std::uint64_t second)
+{
+    std::istringstream in(summary);
+    std::string line, kept;
+    while (std::getline(in, line))
+        if (line.starts_with("frames ") || std::stoull(line) >= second) kept += line + "\n";
+    return kept;
+}
+
+std::int64_t stored_part_start(const std::string& name)
+{
+    std::istringstream in(read_file(golden + "parts.txt"));
+    std::string line;
+    while (std::getline(in, line))
+        if (line.starts_with(name + ":")) return std::stoll(line.substr(name.size() + 1));
+    return -1;
+}
+
+struct TailRun {
+    std::int64_t start = 0;
+    std::string trace;
+    std::vector<std::int16_t> sound;
+};
+
+TailRun run_from(const char* when, const char* card)
+{
+    // The show reads its files in the current folder.
+    const TemporaryFolder folder;
+    for (const char* name : {"vompa.mod", "chin"})
+        folder.write(name, read_file(std::string(VOMPA_SOURCE_DIR) + "/data/" + name));
+    const ScopedVariable setting("ULTRASND", card);
+    auto console = pc::set_console_output([](std::string_view) {});
+    HostOptions options;
+    options.headless = true;
+    options.start_at = when;
+    options.trace_path = folder.path() + "/trace.txt";
+    options.max_frames = 20000;
+    if (!card) options.esc_at_frame = 3400;  // as the stored run without the card
+    TailRun run;
+    HostHooks hooks;
+    const bool found = start_frame_for(options, run.start);
+    hooks.start_frame = run.start;
+    hooks.on_audio = [&run](std::span<const std::int16_t> s) { run.sound.insert(run.sound.end(), s.begin(), s.end()); };
+    if (found) run_session(options, pc::TimeMode::virtual_time, hooks);
+    pc::set_console_output(std::move(console));
+    run.trace = read_file(options.trace_path);
+    return run;
+}
+
+// How many sample frames the card has made when retrace `frame` begins, in a whole run.
+std::uint64_t whole_run_sound_before(std::int64_t frame)
+{
+    const TemporaryFolder folder;
+    for (const char* name : {"vompa.mod", "chin"})
+        folder.write(name, read_file(std::string(VOMPA_SOURCE_DIR) + "/data/" + name));
+    const ScopedVariable setting("ULTRASND", "240,1,1,5");
+    auto console = pc::set_console_output([](std::string_view) {});
+    HostOptions options;
+    options.headless = true;
+    options.max_frames = frame;
+    std::uint64_t made = 0;
+    HostHooks hooks;
+    hooks.on_audio = [&made](std::span<const std::int16_t> s) { made += s.size() / 2; };
+    run_session(options, pc::TimeMode::virtual_time, hooks);
+    pc::set_console_output(std::move(console));
+    return made;
+}
+
+class StartAt : public testing::TestWithParam<const char*> {};
+
+TEST_P(StartAt, TraceAndSoundAreTheTailOfTheWholeShow)
+{
+    const std::string when = GetParam();
+    const TailRun run = run_from(when.c_str(), "240,1,1,5");
+    ASSERT_GT(run.start, 0) << when;
+    if (part_index(when)) {
+        EXPECT_EQ(run.start, stored_part_start(when)) << "where the part begins, as parts.txt has it";
+    }
+
+    std::string stored_trace;
+    ASSERT_TRUE(read_gzip_file(golden + "with_card_trace.txt.gz", stored_trace));
+    const std::string tail = lines_from(stored_trace, run.start);
+    ASSERT_FALSE(tail.empty());
+    EXPECT_TRUE(run.trace == tail) << "the trace from retrace " << run.start
+                                   << " on differs from the stored one (first line "
+                                   << run.trace.substr(0, run.trace.find('\n')) << ")";
+
+    // The tail's sound begins with the sample of that moment: as many frames before the
+    // whole show's end as it holds. Its first whole second on must be as stored.
+    const std::string stored_sound = read_file(golden + "with_card_sound.txt");
+    const std::uint64_t whole = stored_sound_frames(stored_sound), frames = run.sound.size() / 2;
+    ASSERT_LT(frames, whole);
+    SoundSummary summary;
+    const std::uint32_t rate = pc::Gf1::start_rate_hz;
+    summary.begin_at(whole - frames, rate);
+    summary.add(run.sound);
+    // It begins with the first sample after that retrace began.
+    EXPECT_EQ(whole - frames, whole_run_sound_before(run.start)) << "the first sample frame of the tail";
+    const std::uint64_t first_whole_second = (whole - frames + rate - 1) / rate;
+    EXPECT_EQ(summary.finish(), stored_seconds_from(stored_sound, first_whole_second))
+        << "the sound from " << when << " (sample frame " << whole - frames << " of the whole show)";
+}
+
+// Every part, and three moments inside parts: in the intro's dissolve, in the figure, in
+// the end scene.
+INSTANTIATE_TEST_SUITE_P(EveryPartAndThreeMoments, StartAt,
+                         testing::Values("intro", "prism", "page 1", "landscape", "page 2", "figure", "picture",
+                                         "page 3", "credits", "end", "0:07.25", "f4242", "128.5s"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name;
+                             for (const char c : std::string(info.param))
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+TEST(StartAtWithoutTheCard, AMomentAfterTheHoldStartsAtTheHold)
+{
+    std::string stored;
+    ASSERT_TRUE(read_gzip_file(golden + "without_card_trace.txt.gz", stored));
+    const TailRun picture = run_from("picture", nullptr);
+    const TailRun late = run_from("2:00", nullptr);
+    EXPECT_EQ(picture.start, late.start);
+    EXPECT_TRUE(picture.trace == lines_from(stored, picture.start));
+    EXPECT_TRUE(picture.sound.empty());
+    // The hold begins where the page last changes: from there on the picture stands.
+    const std::vector<TraceLine> lines = parse_trace(stored);
+    ASSERT_GT(picture.start, 1);
+    ASSERT_LT(picture.start, static_cast<std::int64_t>(lines.size()));
+    const auto at = static_cast<std::size_t>(picture.start - 1);
+    EXPECT_NE(lines[at - 1].pixels, lines[at].pixels);
+    for (std::size_t i = at; i < lines.size(); ++i)
+        ASSERT_EQ(lines[i].pixels, lines[at].pixels) << "retrace " << lines[i].frame;
+    // Before the hold a moment is reached as asked.
+    EXPECT_EQ(run_from("f2000", nullptr).start, 2000);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// Debian's Chromium, headless, driven over the DevTools protocol through a pipe
+// (--remote-debugging-pipe: JSON messages ended by a NUL byte on file descriptors 3 and 4),
+// so nothing but Node itself is needed.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+export async function launchChromium(extraArgs = []) {
+  const profile = mkdtempSync(join(tmpdir(), 'vompa-chromium-'));
+  const args = ['--headless=new', '--no-sandbox', '--disable-gpu', '--remote-debugging-pipe',
+    '--no-first-run', '--no-default-browser-check', `--user-data-dir=${profile}`,
+    ...extraArgs, 'about:blank'];
+  const child = spawn(process.env.CHROMIUM || '/usr/bin/chromium', args,
+    { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+  let log = '';
+  child.stderr.on('data', (d) => { log = (log + d).slice(-4000); });
+  const toBrowser = child.stdio[3], fromBrowser = child.stdio[4];
+  const pending = new Map();
+  const listeners = new Set();
+  let nextId = 0, buffered = Buffer.alloc(0);
+  fromBrowser.on('data', (data) => {
+    buffered = Buffer.concat([buffered, data]);
+    for (let end; (end = buffered.indexOf(0)) >= 0;) {
+      const message = JSON.parse(buffered.subarray(0, end).toString());
+      buffered = buffered.subarray(end + 1);
+      if (message.id === undefined) {
+        for (const listener of listeners) listener(message);
+        continue;
+      }
+      const call = pending.get(message.id);
+      pending.delete(message.id);
+      if (message.error) call.reject(new Error(`${call.method}: ${message.error.message}`));
+      else call.resolve(message.result);
+    }
+  });
+  const exited = new Promise((resolve) => child.on('exit', resolve));
+  exited.then(() => {
+    for (const call of pending.values()) call.reject(new Error(`Chromium ended: ${log}`));
+  });
+
+  function send(method, params = {}, sessionId = undefined) {
+    return new Promise((resolve, reject) => {
+      const id = ++nextId;
+      pending.set(id, { resolve, reject, method });
+      toBrowser.write(JSON.stringify({ id, method, params, sessionId }) + '\0');
+    });
+  }
+
+  // A page (tab) of its own, with the session's commands bound to it.
+  async function openPage(width, height) {
+    const { targetId } = await send('Target.createTarget', { url: 'about:blank' });
+    const { sessionId } = await send('Target.attachToTarget', { targetId, flatten: true });
+    const command = (method, params) => send(method, params, sessionId);
+    const events = [];
+    listeners.add((m) => { if (m.sessionId === sessionId) events.push(m); });
+    await command('Page.enable');
+    await command('Runtime.enable');
+    await command('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
+    return {
+      command,
+      events,
+      async evaluate(expression) {
+        const r = await command('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
+        if (r.exceptionDetails) throw new Error(`in the page: ${r.exceptionDetails.exception?.description || r.exceptionDetails.text}`);
+        return r.result.value;
+      },
+      async load(url) {
+        const loaded = new Promise((resolve) => {
+          const check = setInterval(() => {
+            if (events.some((e) => e.method === 'Page.loadEventFired')) { clearInterval(check); resolve(); }
+          }, 20);
+        });
+        await command('Page.navigate', { url });
+        await loaded;
+      },
+    };
+  }
+
+  async function close() {
+    try { await Promise.race([send('Browser.close'), exited]); } catch (e) { /* already gone */ }
+    child.kill();
+    await exited;
+    rmSync(profile, { recursive: true, force: true });
+  }
+
+  return { send, openPage, close, log: () => log };
+}

@@ -1,0 +1,93 @@
+// The WebAssembly build, run headless under Node, against the whole show's stored outputs
+// (tests/show/golden, which the native program matches): with the card, every retrace's
+// trace line, every second of the sound and a picture of each part; without it, the hold
+// before the figure and Esc. The test builds the page first (scripts/web.sh).
+//
+//   node --test tests/web/node_test.mjs
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { crc32, gunzipSync } from 'node:zlib';
+import { differingPixels, readPng } from './png.mjs';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const golden = join(root, 'tests/show/golden');
+const program = join(root, 'build/web/vompa.js');
+const silentEscFrame = 3400;  // as the stored run without the card presses Esc
+let work;
+
+before(() => {
+  const build = spawnSync(join(root, 'scripts/web.sh'), { encoding: 'utf8' });
+  assert.equal(build.status, 0, `scripts/web.sh failed:\n${build.stdout}\n${build.stderr}`);
+  work = mkdtempSync(join(tmpdir(), 'vompa-node-'));
+  for (const f of ['vompa.mod', 'chin']) copyFileSync(join(root, 'data', f), join(work, f));
+});
+
+after(() => rmSync(work, { recursive: true, force: true }));
+
+function runProgram(args, env) {
+  const run = spawnSync('node', [program, '--headless', '--max-frames', '20000', ...args],
+    { cwd: work, env: { ...process.env, ULTRASND: undefined, ...env }, encoding: 'latin1', maxBuffer: 1 << 24 });
+  return run;
+}
+
+// The summary's status and console text; Node prints the console a line at a time, so a
+// last line without its end gets one.
+function storedSummary(name) {
+  const text = readFileSync(join(golden, name), 'utf8');
+  const status = Number(text.match(/^status (\d+)$/m)[1]);
+  let console = JSON.parse(text.match(/^console (".*")$/m)[1]);  // \r and \n written as escapes
+  if (!console.endsWith('\n')) console += '\n';
+  return { status, console };
+}
+
+// The sound as the stored summary has it: the CRC-32 of each second of the WAV's data.
+function soundSummary(wavPath) {
+  const wav = readFileSync(wavPath);
+  const rate = wav.readUInt32LE(24);
+  const data = wav.indexOf('data', 12);
+  const pcm = wav.subarray(data + 8, data + 8 + wav.readUInt32LE(data + 4));
+  let text = '';
+  for (let at = 0, second = 0; at < pcm.length; at += rate * 4, ++second)
+    text += `${second} ${crc32(pcm.subarray(at, at + rate * 4)).toString(16).padStart(8, '0')}\n`;
+  return text + `frames ${pcm.length / 4}\n`;
+}
+
+function expectSameLines(actual, expected, what) {
+  const a = actual.split('\n'), e = expected.split('\n');
+  const line = a.findIndex((l, i) => l !== e[i]);
+  assert.ok(line < 0 && a.length === e.length,
+    `${what} differs at line ${line + 1}: "${a[line]}", stored "${e[line]}"`);
+}
+
+test('with the card: the whole show as stored', () => {
+  const parts = readFileSync(join(golden, 'parts.txt'), 'utf8').split('\n')
+    .filter((l) => l && !l.startsWith('#'))
+    .map((l) => { const [name, numbers] = l.split(':'); return { name, frame: Number(numbers.trim().split(' ')[1]) }; });
+  const shots = parts.flatMap((p) => ['--screenshot', `${p.frame}:${p.name.replace(/ /g, '-')}.png`]);
+  const run = runProgram(['--trace', 'card.trace', '--wav', 'card.wav', ...shots], { ULTRASND: '240,1,1,5' });
+  const stored = storedSummary('with_card_summary.txt');
+  assert.equal(run.status, stored.status, run.stderr);
+  assert.equal(run.stdout, stored.console);
+  expectSameLines(readFileSync(join(work, 'card.trace'), 'utf8'),
+    gunzipSync(readFileSync(join(golden, 'with_card_trace.txt.gz'))).toString(), 'the trace');
+  expectSameLines(soundSummary(join(work, 'card.wav')), readFileSync(join(golden, 'with_card_sound.txt'), 'utf8'), 'the sound');
+  for (const p of parts) {
+    const name = `${p.name.replace(/ /g, '-')}.png`;
+    const n = differingPixels(readPng(join(work, name)).rgb, readPng(join(golden, name)).rgb);
+    assert.equal(n, 0, `${name}: ${n} pixels differ from the stored picture`);
+  }
+});
+
+test('without the card: the hold and Esc as stored', () => {
+  const run = runProgram(['--trace', 'silent.trace', '--esc-at-frame', String(silentEscFrame)], {});
+  const stored = storedSummary('without_card_summary.txt');
+  assert.equal(run.status, stored.status, run.stderr);
+  assert.equal(run.stdout, stored.console);
+  expectSameLines(readFileSync(join(work, 'silent.trace'), 'utf8'),
+    gunzipSync(readFileSync(join(golden, 'without_card_trace.txt.gz'))).toString(), 'the trace');
+});
