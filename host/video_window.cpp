@@ -82,10 +82,6 @@ void VideoWindow::present(const std::uint8_t* pixels, const std::uint8_t* dac, c
     const SDL_Rect target = picture_rect(surface->w, surface->h);
     if (target.w < 1 || target.h < 1) return;
     scaler_.configure(target.w, target.h);
-    // The scaler writes only the rows whose source changed: where an overlay was drawn over
-    // the picture, in this present or the one before, every row is drawn again.
-    if (overlay || overlay_drawn_) scaler_.redraw_all();
-    overlay_drawn_ = static_cast<bool>(overlay);
     // Black bars beside or above and below the picture.
     const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
     const SDL_Rect bars[] = {{0, 0, target.x, surface->h},
@@ -98,10 +94,14 @@ void VideoWindow::present(const std::uint8_t* pixels, const std::uint8_t* dac, c
         SDL_LockSurface(surface);
         auto* base = static_cast<std::uint32_t*>(surface->pixels);
         const int pitch = surface->pitch / 4;
+        // The scaler redraws only the rows whose source changed; an overlay drawn over the
+        // picture is gone from the next frame only when that frame is drawn whole.
         scaler_.scale(source_, base + static_cast<std::ptrdiff_t>(target.y) * pitch + target.x, pitch);
-        if (overlay)
+        if (overlay) {
             overlay(std::span(base, static_cast<std::size_t>(pitch) * static_cast<std::size_t>(surface->h)), surface->w,
                     surface->h, pitch);
+            scaler_.redraw_all();
+        }
         SDL_UnlockSurface(surface);
     } else {
         // Composed in XRGB at the window's size, then converted as a whole.
@@ -111,6 +111,7 @@ void VideoWindow::present(const std::uint8_t* pixels, const std::uint8_t* dac, c
             if (!picture_) return;
         }
         SDL_FillRect(picture_, nullptr, 0);
+        scaler_.redraw_all();  // the picture was just cleared
         auto* base = static_cast<std::uint32_t*>(picture_->pixels);
         const int pitch = picture_->pitch / 4;
         scaler_.scale(source_, base + static_cast<std::ptrdiff_t>(target.y) * pitch + target.x, pitch);

@@ -30,11 +30,11 @@ public:
     // Shows a copy of the screen: 64000 pixels and the 768-byte DAC, then the overlay.
     void present(const std::uint8_t* pixels, const std::uint8_t* dac, const WindowOverlay& overlay = {});
     void toggle_fullscreen();
-    void set_title(const std::string& title);
-    void size(int& width, int& height) const;
     // What the window shows may have been lost (it was exposed, resized, moved): the next
     // present draws the whole picture again.
     void picture_lost() { scaler_.redraw_all(); }
+    void set_title(const std::string& title);
+    void size(int& width, int& height) const;
 
 private:
     void show_pointer_as_mode();
@@ -42,7 +42,6 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Surface* picture_ = nullptr;  // the scaled screen and overlay, when the window's own format is not XRGB
     SharpScaler scaler_;
-    bool overlay_drawn_ = false;  // by the last present
     std::array<std::uint32_t, screen_width * screen_height> source_{};
     std::string title_;
 };

@@ -391,9 +391,10 @@ struct WindowSide {
             control.release();
             return;
         }
+        if (e.type == SDL_WINDOWEVENT)
+            window.picture_lost();  // shown, exposed, resized, moved: the surface may hold nothing
         if (e.type == SDL_WINDOWEVENT &&
             (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
-            window.picture_lost();
             redraw = true;
             return;
         }
