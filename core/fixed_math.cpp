@@ -9,7 +9,7 @@ constexpr std::int32_t one_2_30 = 1 << 30;
 // One angle step in 2.30, a hair below 2 pi / 4096.
 constexpr std::int32_t angle_step_2_30 = 1647094;
 
-constexpr std::array<std::uint8_t, 16> square_digits = {0,  1,  4,  9,  16, 25,  36,  49,
+constexpr std::array<std::uint8_t, 16> square_digits = {0,  1,  4,   9,   16,  25,  36,  49,
                                                         64, 81, 100, 121, 144, 169, 196, 225};
 
 }  // namespace
@@ -17,8 +17,7 @@ constexpr std::array<std::uint8_t, 16> square_digits = {0,  1,  4,  9,  16, 25, 
 std::int32_t taylor_term(int n, std::int32_t x)
 {
     std::int32_t p = one_2_30;
-    for (int i = 0; i < n; ++i)
-        p = static_cast<std::int32_t>((static_cast<std::int64_t>(p) * x) >> 30);
+    for (int i = 0; i < n; ++i) p = static_cast<std::int32_t>((static_cast<std::int64_t>(p) * x) >> 30);
     // 13! does not fit in 32 bits; the quotient is 0 for every argument used either way.
     std::int64_t factorial = 1;
     for (int k = 2; k <= n; ++k) factorial *= k;
@@ -73,8 +72,14 @@ std::uint32_t isqrt(std::uint32_t n)
 
     std::uint32_t r = 15;
     for (std::uint32_t i = 0; i < square_digits.size(); ++i) {
-        if (square_digits[i] == leading) { r = i; break; }
-        if (square_digits[i] > leading) { r = i - 1; break; }
+        if (square_digits[i] == leading) {
+            r = i;
+            break;
+        }
+        if (square_digits[i] > leading) {
+            r = i - 1;
+            break;
+        }
     }
     std::uint32_t rem = leading - r * r;
 

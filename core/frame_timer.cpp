@@ -19,8 +19,14 @@ constexpr std::uint8_t esc_scan_code = 0x01;
 
 bool in_retrace() { return (in_port(input_status) & retrace_bit) != 0; }
 
-void wait_while_retrace() { while (in_retrace()) {} }
-void wait_while_no_retrace() { while (!in_retrace()) {} }
+void wait_while_retrace()
+{
+    while (in_retrace()) {}
+}
+void wait_while_no_retrace()
+{
+    while (!in_retrace()) {}
+}
 
 void write_count(std::uint16_t count)
 {

@@ -19,8 +19,7 @@ constexpr std::uint8_t colour_after_last_pixel = 82;
 std::uint8_t match_between(const std::uint8_t* palette, std::uint8_t a, std::uint8_t b)
 {
     std::array<std::uint8_t, 3> average{};
-    for (int c = 0; c < 3; ++c)
-        average[c] = static_cast<std::uint8_t>((palette[3 * a + c] + palette[3 * b + c]) / 2);
+    for (int c = 0; c < 3; ++c) average[c] = static_cast<std::uint8_t>((palette[3 * a + c] + palette[3 * b + c]) / 2);
     return nearest_colour(average.data(), palette, 256);
 }
 

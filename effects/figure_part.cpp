@@ -43,7 +43,8 @@ void blend_into_screen(const std::uint8_t* frame)
         std::uint32_t blended = 0;
         for (std::uint32_t k = 0; k < 4; ++k) {
             const std::uint32_t old_pixel = (shown >> (8 * k)) & 0xFF;
-            blended |= static_cast<std::uint32_t>(colour_tables.blend_table[frame[i + k] * 256u + old_pixel]) << (8 * k);
+            blended |= static_cast<std::uint32_t>(colour_tables.blend_table[frame[i + k] * 256u + old_pixel])
+                       << (8 * k);
         }
         std::memcpy(video_memory + i, &blended, 4);
     }
@@ -91,7 +92,8 @@ void run_figure_part()
 
     for (;;) {
         wait_frame();
-        if (figure_state.fade_level != 255 && figure_state.fade_level >= 0) write_faded_palette(figure_state.fade_level);
+        if (figure_state.fade_level != 255 && figure_state.fade_level >= 0)
+            write_faded_palette(figure_state.fade_level);
         blend_into_screen(frame);
         std::memcpy(frame, nebula, screen_bytes);
         render_textured_frame();

@@ -12,9 +12,9 @@ namespace landscape {
 constexpr std::uint32_t cell_bytes = 2;
 constexpr int map_size = 256;
 constexpr int window_size = 128;
-constexpr std::uint32_t map_bytes = map_size * map_size * cell_bytes;        // 131072
+constexpr std::uint32_t map_bytes = map_size * map_size * cell_bytes;           // 131072
 constexpr std::uint32_t window_bytes = window_size * window_size * cell_bytes;  // 32768
-constexpr std::uint32_t projection_block_bytes = 131072;  // room to move up to 64 KB
+constexpr std::uint32_t projection_block_bytes = 131072;                        // room to move up to 64 KB
 constexpr std::uint32_t frame_bytes = 64000;
 constexpr std::uint32_t part_frames = 560;
 constexpr std::uint8_t horizon_start = 199;

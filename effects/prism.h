@@ -43,8 +43,7 @@ constexpr int face_edge_rows = 200;
 // face_edges; nothing when h <= 0.
 void trace_edge(int x0, int y0, int x1, int y1, int side);
 // Texture-maps one side face (a trapezoid with horizontal top and bottom) with texture_a.
-void fill_prism_face(std::uint8_t* frame, ScreenPoint p0, ScreenPoint p1, ScreenPoint p2,
-                     ScreenPoint p3);
+void fill_prism_face(std::uint8_t* frame, ScreenPoint p0, ScreenPoint p1, ScreenPoint p2, ScreenPoint p3);
 void draw_prism(std::uint8_t* frame);
 // Fills screen rows 100..199 of `frame` with the floor.
 void draw_floor(std::uint8_t* frame);

@@ -42,8 +42,7 @@ void trace_edge(int x0, int y0, int x1, int y1, int side)
     }
 }
 
-void fill_prism_face(std::uint8_t* frame, ScreenPoint p0, ScreenPoint p1, ScreenPoint p2,
-                     ScreenPoint p3)
+void fill_prism_face(std::uint8_t* frame, ScreenPoint p0, ScreenPoint p1, ScreenPoint p2, ScreenPoint p3)
 {
     trace_edge(p0.sx, p0.sy, p3.sx, p3.sy, edge_left);
     trace_edge(p1.sx, p1.sy, p2.sx, p2.sy, edge_right);

@@ -28,7 +28,8 @@ constexpr std::uint32_t low16(std::int64_t value) { return static_cast<std::uint
 void draw_floor(std::uint8_t* frame)
 {
     const std::uint32_t angle = prism_state.floor_angle & 4095u;
-    const auto fc = static_cast<std::int32_t>((1000 * static_cast<std::int64_t>(fixed_math.sine_table[angle + 1024])) >> 16);
+    const auto fc =
+        static_cast<std::int32_t>((1000 * static_cast<std::int64_t>(fixed_math.sine_table[angle + 1024])) >> 16);
     const auto fs = static_cast<std::int32_t>((1000 * static_cast<std::int64_t>(fixed_math.sine_table[angle])) >> 16);
     std::int32_t depth = near_depth * 65536;
     for (int i = 0; i < floor_rows; ++i) {

@@ -7,8 +7,17 @@ namespace prism {
 namespace {
 
 constexpr std::array<std::array<std::int16_t, 2>, 11> ring = {{
-    {70, 0}, {58, 37}, {29, 63}, {-9, 69}, {-45, 52}, {-67, 19},
-    {-67, -19}, {-45, -52}, {-9, -69}, {29, -63}, {58, -37},
+    {70, 0},
+    {58, 37},
+    {29, 63},
+    {-9, 69},
+    {-45, 52},
+    {-67, 19},
+    {-67, -19},
+    {-45, -52},
+    {-9, -69},
+    {29, -63},
+    {58, -37},
 }};
 
 constexpr std::array<ModelVertex, vertex_count> make_vertices()
@@ -27,8 +36,8 @@ constexpr std::array<Face, face_count> make_faces()
     std::array<Face, face_count> f{};
     for (int k = 0; k < 11; ++k) {
         const int next = (k + 1) % 11;
-        f[k] = {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(11 + k),
-                static_cast<std::uint8_t>(11 + next), static_cast<std::uint8_t>(next)};
+        f[k] = {static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(11 + k), static_cast<std::uint8_t>(11 + next),
+                static_cast<std::uint8_t>(next)};
     }
     return f;
 }

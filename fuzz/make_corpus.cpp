@@ -142,10 +142,11 @@ int main(int argc, char** argv)
     ok = ok && save(out / "chin", "chin_start", read_start(data / "chin", 2048));
     Bytes grey, bright;
     for (int i = 0; i < 768; ++i) grey.push_back(static_cast<std::uint8_t>(i / 3 / 4));
-    for (int i = 0; i < 768; ++i) bright.push_back(static_cast<std::uint8_t>(i % 3 == 0 ? 0xC0 | (i % 64) : 20 + i % 40));
+    for (int i = 0; i < 768; ++i)
+        bright.push_back(static_cast<std::uint8_t>(i % 3 == 0 ? 0xC0 | (i % 64) : 20 + i % 40));
     ok = ok && save(out / "chin", "grey", picture_of(grey)) && save(out / "chin", "bright", picture_of(bright));
-    const char* settings[] = {"240,1,1,5", "220,3,3,11", "260,5,5,7", "210,1,1,2", "250,1,1,12",
-                              "240,1,1,15", "", "240", "16,1,1,5"};
+    const char* settings[] = {"240,1,1,5",  "220,3,3,11", "260,5,5,7", "210,1,1,2", "250,1,1,12",
+                              "240,1,1,15", "",           "240",       "16,1,1,5"};
     int n = 0;
     for (const char* s : settings) ok = ok && save(out / "ultrasnd", "setting" + std::to_string(n++), text(s));
     ok = ok && save(out / "card_ports", "start_music", card_start_script());

@@ -33,7 +33,8 @@ void check_song_state(std::vector<std::int16_t>& output)
         check(ch.sample <= sample_slots, "channel sample within 0..31");
         check(ch.finetune <= 15, "channel finetune within 0..15");
         check(ch.start_offset == 0 || ch.start_offset < ch.end_offset, "a start offset inside the sample");
-        check(std::uint32_t{ch.end_offset} + ch.sample_address <= card_memory_size, "the sample's end inside card memory");
+        check(std::uint32_t{ch.end_offset} + ch.sample_address <= card_memory_size,
+              "the sample's end inside card memory");
     }
     pc::advance_to(pc::machine().now + pc::master_hz / 1000);
     pc::Gf1& card = *pc::machine().gf1;

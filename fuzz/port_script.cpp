@@ -32,7 +32,9 @@ std::vector<std::uint8_t> script_from_accesses(const std::vector<pc::BusAccess>&
         else if (card && a.word)
             script.insert(script.end(), {card_op::write_word, index, static_cast<std::uint8_t>(a.value),
                                          static_cast<std::uint8_t>(a.value >> 8)});
-        else script.insert(script.end(), {card ? card_op::write : pc_op::write, index, static_cast<std::uint8_t>(a.value)});
+        else
+            script.insert(script.end(),
+                          {card ? card_op::write : pc_op::write, index, static_cast<std::uint8_t>(a.value)});
     }
     return script;
 }

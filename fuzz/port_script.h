@@ -17,19 +17,19 @@ constexpr std::uint16_t card_base = 0x240;
 constexpr std::array<std::uint16_t, 11> card_port_offsets = {0x000, 0x006, 0x008, 0x009, 0x00B, 0x00F,
                                                              0x102, 0x103, 0x104, 0x105, 0x107};
 namespace card_op {
-constexpr std::uint8_t write = 0;           // port, value
-constexpr std::uint8_t write_word = 1;      // port, value low, value high
-constexpr std::uint8_t read = 2;            // port
-constexpr std::uint8_t read_word = 3;       // port
-constexpr std::uint8_t wait = 4;            // n: (n + 1) units
-constexpr std::uint8_t voice_register = 5;  // voice, register, value low, value high
-constexpr std::uint8_t global_register = 6; // register 40h + (r & 0Fh), value
-constexpr std::uint8_t poke = 7;            // address low, middle, high, value
+constexpr std::uint8_t write = 0;            // port, value
+constexpr std::uint8_t write_word = 1;       // port, value low, value high
+constexpr std::uint8_t read = 2;             // port
+constexpr std::uint8_t read_word = 3;        // port
+constexpr std::uint8_t wait = 4;             // n: (n + 1) units
+constexpr std::uint8_t voice_register = 5;   // voice, register, value low, value high
+constexpr std::uint8_t global_register = 6;  // register 40h + (r & 0Fh), value
+constexpr std::uint8_t poke = 7;             // address low, middle, high, value
 }  // namespace card_op
 constexpr pc::Time card_wait_unit = pc::master_hz / 100'000;  // 10 us
 
 // ---- pc_ports ---------------------------------------------------------------------------
-constexpr std::array<std::uint16_t, 11> pc_device_ports = {0x20, 0x21, 0xA0, 0xA1, 0x40, 0x43,
+constexpr std::array<std::uint16_t, 11> pc_device_ports = {0x20, 0x21,  0xA0,  0xA1,  0x40, 0x43,
                                                            0x60, 0x3C7, 0x3C8, 0x3C9, 0x3DA};
 namespace pc_op {
 constexpr std::uint8_t write = 0;           // port, value (1 too)

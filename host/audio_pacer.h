@@ -14,9 +14,9 @@
 
 // What to hand the device for one chunk.
 struct PacedAudio {
-    bool clear_queue = false;  // drop what is queued first: it lags far behind the picture
-    std::uint32_t silence_frames = 0;        // the refill at the start of `samples`
-    std::span<const std::int16_t> samples;   // interleaved stereo, valid until the next chunk
+    bool clear_queue = false;               // drop what is queued first: it lags far behind the picture
+    std::uint32_t silence_frames = 0;       // the refill at the start of `samples`
+    std::span<const std::int16_t> samples;  // interleaved stereo, valid until the next chunk
 };
 
 class AudioPacer {

@@ -9,9 +9,9 @@
 #include <string>
 
 struct CardSetting {
-    bool given = false;           // the variable is set
-    std::string text;             // its value
-    std::uint16_t port = 0x220;   // read as the show reads it (220h and line 11 when missing)
+    bool given = false;          // the variable is set
+    std::string text;            // its value
+    std::uint16_t port = 0x220;  // read as the show reads it (220h and line 11 when missing)
     std::uint16_t line = 11;
     bool port_usable = false;
     bool line_usable = false;

@@ -26,8 +26,7 @@ bool same_file(int a, int b)
 // With the lock held: standard error at the start of a line.
 void start_line()
 {
-    if (status_line_open || (console_line_open && same_file(STDOUT_FILENO, STDERR_FILENO)))
-        std::fputc('\n', stderr);
+    if (status_line_open || (console_line_open && same_file(STDOUT_FILENO, STDERR_FILENO))) std::fputc('\n', stderr);
     status_line_open = false;
     console_line_open = false;
 }

@@ -136,8 +136,9 @@ std::string unloadable_file_advice(const std::string& console)
     } else if (stat((fs::path(folder) / entry).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         state = "\"" + entry + "\" in " + folder + " is not a file the show can read";
     } else if (static_cast<std::uintmax_t>(info.st_size) < needed) {
-        state = "\"" + entry + "\" in " + folder + " is too short (" + with_thousands(static_cast<std::uintmax_t>(info.st_size)) +
-                " bytes, at least " + with_thousands(needed) + " needed)";
+        state = "\"" + entry + "\" in " + folder + " is too short (" +
+                with_thousands(static_cast<std::uintmax_t>(info.st_size)) + " bytes, at least " +
+                with_thousands(needed) + " needed)";
     } else {
         state = "\"" + entry + "\" in " + folder + " cannot be read";
     }

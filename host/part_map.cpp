@@ -74,7 +74,6 @@ PartMap map_show_parts(const HostOptions& options, std::optional<std::size_t> un
     return map;
 }
 
-
 void format_show_time(double seconds, char (&text)[32])
 {
     const auto centis = static_cast<long long>(std::lround(seconds * 100));

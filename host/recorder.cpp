@@ -119,8 +119,7 @@ int Recorder::open(const HostOptions& options)
     end_retrace_ = recording_end(options, read_card_setting(std::getenv("ULTRASND")));
 
     std::string error;
-    if (!encoder_.start(encoder_program, recording::encoder_arguments(plan_), plan_.video_fd, plan_.audio_fd,
-                        error)) {
+    if (!encoder_.start(encoder_program, recording::encoder_arguments(plan_), plan_.video_fd, plan_.audio_fd, error)) {
         host_line("%s", error.c_str());
         host_line("recording needs ffmpeg (scripts/setup.sh installs it); nothing written to \"%s\"",
                   final_path_.c_str());
@@ -203,8 +202,8 @@ void Recorder::report_progress()
         if (now - last_progress_ < terminal_update) return;
     } else {
         if (retraces_ < next_plain_line_frame_) return;
-        next_plain_line_frame_ = first_frame_after(std::floor(seconds_shown() / plain_line_every_seconds + 1) *
-                                                   plain_line_every_seconds);
+        next_plain_line_frame_ =
+            first_frame_after(std::floor(seconds_shown() / plain_line_every_seconds + 1) * plain_line_every_seconds);
     }
     last_progress_ = now;
     const double wall = std::chrono::duration<double>(now - started_).count();

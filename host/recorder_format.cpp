@@ -51,7 +51,7 @@ std::vector<std::string> encoder_arguments(const Plan& plan)
     // Both inputs are fully described here, so the encoder must not read ahead to probe
     // them: while it opens one input it reads nothing from the other, and seconds of
     // probing on one pipe would stall the show on the other.
-    const std::vector<std::string> no_probing = {"-probesize", "32", "-analyzeduration", "0",
+    const std::vector<std::string> no_probing = {"-probesize",         "32", "-analyzeduration", "0",
                                                  "-thread_queue_size", "64"};
     // One picture per retrace at the retrace rate, or the chosen whole rate.
     const std::int64_t rate_numerator = plan.rate ? plan.rate : frame_rate_numerator;
@@ -59,14 +59,13 @@ std::vector<std::string> encoder_arguments(const Plan& plan)
     std::vector<std::string> a = {"-hide_banner", "-nostdin", "-loglevel", "error", "-y"};
     a.insert(a.end(), no_probing.begin(), no_probing.end());
     a.insert(a.end(), {// video: one raw RGB picture of the screen per retrace
-                                  "-f", "rawvideo", "-pixel_format", "rgb24",
-                                  "-video_size", std::to_string(native_width) + "x" + std::to_string(native_height),
-                                  "-framerate", fraction(rate_numerator, rate_denominator),
-                                  "-i", "pipe:" + std::to_string(plan.video_fd)});
+                       "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size",
+                       std::to_string(native_width) + "x" + std::to_string(native_height), "-framerate",
+                       fraction(rate_numerator, rate_denominator), "-i", "pipe:" + std::to_string(plan.video_fd)});
     a.insert(a.end(), no_probing.begin(), no_probing.end());
     a.insert(a.end(), {// audio: the card's interleaved 16-bit stereo
-                       "-f", little ? "s16le" : "s16be", "-ar", std::to_string(audio_rate), "-ac", "2",
-                       "-i", "pipe:" + std::to_string(plan.audio_fd), "-map", "0:v", "-map", "1:a"});
+                       "-f", little ? "s16le" : "s16be", "-ar", std::to_string(audio_rate), "-ac", "2", "-i",
+                       "pipe:" + std::to_string(plan.audio_fd), "-map", "0:v", "-map", "1:a"});
 
     std::int64_t sar_num = 0, sar_den = 0;
     sample_aspect(plan.width, plan.height, sar_num, sar_den);
@@ -78,7 +77,8 @@ std::vector<std::string> encoder_arguments(const Plan& plan)
         // the half-size colour planes as averages of the blocks they cover rather than
         // one pixel of each, which would smear colours at the blocks' edges.
         filter = "scale=flags=neighbor:out_color_matrix=bt709:out_range=tv,format=yuv444p,"
-                 "scale=" + size + ":flags=neighbor,format=yuv444p,scale=flags=area,format=yuv420p,";
+                 "scale=" +
+                 size + ":flags=neighbor,format=yuv444p,scale=flags=area,format=yuv420p,";
     } else if (plan.width != native_width || plan.height != native_height) {
         filter = "scale=" + size + ":flags=neighbor,";
     }
@@ -89,17 +89,38 @@ std::vector<std::string> encoder_arguments(const Plan& plan)
         // Lossless: FFV1 keeps the RGB pixels exactly. The range coder with the large
         // context model, carried over one second of frames, makes the file a third
         // smaller than the defaults at the same speed; slices spread it over the cores.
-        a.insert(a.end(), {"-c:v", "ffv1", "-level", "3", "-coder", "1", "-context", "1", "-g", "70",
-                           "-slices", "16", "-slicecrc", "1", "-c:a", "flac", "-f", "matroska"});
+        a.insert(a.end(), {"-c:v", "ffv1", "-level", "3", "-coder", "1", "-context", "1", "-g", "70", "-slices", "16",
+                           "-slicecrc", "1", "-c:a", "flac", "-f", "matroska"});
     } else {
         // The time scale of the video track is the frame rate's own numerator in lowest
         // terms, so every frame's time is exact.
         const std::int64_t g = std::gcd(rate_numerator, rate_denominator);
-        a.insert(a.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
-                           "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
-                           "-color_range", "tv", "-video_track_timescale",
-                           std::to_string(rate_numerator / g), "-c:a", "aac", "-b:a", "192k",
-                           "-movflags", "+faststart", "-f", "mp4"});
+        a.insert(a.end(), {"-c:v",
+                           "libx264",
+                           "-preset",
+                           "veryfast",
+                           "-crf",
+                           "18",
+                           "-pix_fmt",
+                           "yuv420p",
+                           "-colorspace",
+                           "bt709",
+                           "-color_primaries",
+                           "bt709",
+                           "-color_trc",
+                           "bt709",
+                           "-color_range",
+                           "tv",
+                           "-video_track_timescale",
+                           std::to_string(rate_numerator / g),
+                           "-c:a",
+                           "aac",
+                           "-b:a",
+                           "192k",
+                           "-movflags",
+                           "+faststart",
+                           "-f",
+                           "mp4"});
     }
     a.push_back("file:" + plan.output_path);
     return a;

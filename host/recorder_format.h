@@ -49,9 +49,9 @@ struct Plan {
     Container container = Container::matroska;
     int width = native_width;  // of the encoded picture
     int height = native_height;
-    int rate = 0;              // output frames per second; 0: one per retrace
-    std::string output_path;   // where the encoder writes (the temporary name)
-    int video_fd = 3;          // the encoder's descriptors for the two raw streams
+    int rate = 0;             // output frames per second; 0: one per retrace
+    std::string output_path;  // where the encoder writes (the temporary name)
+    int video_fd = 3;         // the encoder's descriptors for the two raw streams
     int audio_fd = 4;
 };
 

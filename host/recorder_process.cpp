@@ -143,11 +143,10 @@ EncoderProcess::~EncoderProcess()
     if (pid_ > 0) abandon();
 }
 
-bool EncoderProcess::start(const std::string& program, const std::vector<std::string>& arguments,
-                           int video_fd, int audio_fd, std::string& error)
+bool EncoderProcess::start(const std::string& program, const std::vector<std::string>& arguments, int video_fd,
+                           int audio_fd, std::string& error)
 {
-    int video_read = -1, video_write = -1, audio_read = -1, audio_write = -1, message_read = -1,
-        message_write = -1;
+    int video_read = -1, video_write = -1, audio_read = -1, audio_write = -1, message_read = -1, message_write = -1;
     auto close_all = [&] {
         for (int* fd : {&video_read, &video_write, &audio_read, &audio_write, &message_read, &message_write})
             close_if_open(*fd);
@@ -235,8 +234,7 @@ int EncoderProcess::finish()
     video_->close();
     audio_->close();
     int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
     pid_ = -1;
     if (message_reader_.joinable()) message_reader_.join();
     if (WIFEXITED(status)) return WEXITSTATUS(status);

@@ -61,8 +61,8 @@ public:
     // Starts `program` (looked up on PATH) with `arguments`; its descriptors video_fd and
     // audio_fd read from the two pipes, its standard error is collected. On failure
     // returns false with the reason in `error`.
-    bool start(const std::string& program, const std::vector<std::string>& arguments, int video_fd,
-               int audio_fd, std::string& error);
+    bool start(const std::string& program, const std::vector<std::string>& arguments, int video_fd, int audio_fd,
+               std::string& error);
 
     PipeWriter& video() { return *video_; }
     PipeWriter& audio() { return *audio_; }

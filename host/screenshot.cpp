@@ -13,8 +13,7 @@ std::vector<std::uint8_t> scale_nearest(std::span<const std::uint8_t> screen, in
     std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
     std::vector<std::size_t> source_column(static_cast<std::size_t>(width));
     for (int x = 0; x < width; ++x)
-        source_column[static_cast<std::size_t>(x)] =
-            static_cast<std::size_t>((2 * x + 1) * screen_width / (2 * width));
+        source_column[static_cast<std::size_t>(x)] = static_cast<std::size_t>((2 * x + 1) * screen_width / (2 * width));
     std::size_t o = 0;
     for (int y = 0; y < height; ++y) {
         const auto row = static_cast<std::size_t>((2 * y + 1) * screen_height / (2 * height)) * screen_width;

@@ -12,8 +12,8 @@
 #include "host/card_setting.h"
 #include "host/console.h"
 #include "host/screen_rgb.h"
-#include "pc/firmware/firmware.h"
 #include "music/music.h"
+#include "pc/firmware/firmware.h"
 #include "show/show_main.h"
 #include "show/show_state.h"
 #include "support/crc32.h"
@@ -151,10 +151,7 @@ public:
     }
 
 private:
-    static void complain(const char* what, const std::string& path)
-    {
-        host_line("%s \"%s\"", what, path.c_str());
-    }
+    static void complain(const char* what, const std::string& path) { host_line("%s \"%s\"", what, path.c_str()); }
 
     const HostOptions& options_;
     pc::TimeMode mode_;

@@ -65,4 +65,3 @@ std::optional<StartRequest> parse_start_at(std::string_view when, std::string& e
     error += "), not \"" + std::string(when) + "\"";
     return std::nullopt;
 }
-

@@ -15,4 +15,3 @@ struct StartRequest {
 
 // Parses WHEN; on a mistake returns nothing and says why in `error`.
 std::optional<StartRequest> parse_start_at(std::string_view when, std::string& error);
-

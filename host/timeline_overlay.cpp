@@ -5,8 +5,8 @@
 #include <string>
 
 #include "host/part_map.h"
-#include "host/show_time.h"
 #include "host/show_parts.h"
+#include "host/show_time.h"
 #include "screens/screens.h"
 
 namespace {

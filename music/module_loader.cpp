@@ -116,8 +116,8 @@ bool load_module()
     const std::uint32_t pattern_count = *std::max_element(song.order_table.begin(), song.order_table.end()) + 1u;
     load_patterns(file, pattern_count);
 
-    std::uint32_t read_position =
-        std::min<std::uint32_t>(module_header_size + pattern_count * pattern_bytes, static_cast<std::uint32_t>(file.size()));
+    std::uint32_t read_position = std::min<std::uint32_t>(module_header_size + pattern_count * pattern_bytes,
+                                                          static_cast<std::uint32_t>(file.size()));
     song.card_memory_top = 0;
     for (std::size_t i = 0; i < sample_slots; ++i) read_position = load_sample(file, i, read_position);
 

@@ -102,11 +102,11 @@ void fine_volume_down(ChannelState& c)
 }  // namespace
 
 const std::array<EffectHandler, 16> row_effects = {
-    arpeggio, nothing,       nothing,       tone_portamento, vibrato,  nothing,  nothing,  nothing,
-    nothing,  sample_offset, nothing,       position_jump,   set_volume, pattern_break, extended, speed_or_tempo,
+    arpeggio, nothing,       nothing, tone_portamento, vibrato,    nothing,       nothing,  nothing,
+    nothing,  sample_offset, nothing, position_jump,   set_volume, pattern_break, extended, speed_or_tempo,
 };
 
 const std::array<EffectHandler, 16> row_extended_effects = {
-    nothing, fine_slide_up, fine_slide_down, nothing, nothing, nothing, nothing,        nothing,
+    nothing, fine_slide_up, fine_slide_down, nothing,          nothing, nothing, nothing, nothing,
     nothing, nothing,       fine_volume_up,  fine_volume_down, nothing, nothing, nothing, nothing,
 };

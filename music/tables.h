@@ -7,7 +7,7 @@
 
 constexpr std::size_t finetune_rows = 16;
 constexpr std::size_t notes_per_row = 36;
-constexpr std::size_t note_lookup_size = 857;     // periods 0..856
+constexpr std::size_t note_lookup_size = 857;      // periods 0..856
 constexpr std::size_t frequency_table_size = 908;  // periods 0..907
 constexpr std::uint16_t lowest_tabled_period = 108;
 constexpr std::size_t vibrato_steps = 32;
@@ -27,7 +27,6 @@ extern std::array<std::uint16_t, frequency_table_size> frequency_table;
 std::uint8_t note_for_period(std::uint16_t period);
 // frequency_table for any period (periods never exceed 907; a larger one reads the last entry).
 std::uint16_t frequency_for_period(std::uint16_t period);
-
 
 // The range a finetune row's periods span: its highest note and its lowest.
 inline std::uint16_t min_period(std::uint16_t finetune) { return period_table[finetune & 15][notes_per_row - 1]; }

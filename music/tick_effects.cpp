@@ -29,8 +29,10 @@ void portamento_down(ChannelState& c)
 
 void tone_portamento_step(ChannelState& c, std::uint8_t speed)
 {
-    if (c.period < c.target_period) c.period = static_cast<std::uint16_t>(std::min<int>(c.period + speed, c.target_period));
-    else if (c.period > c.target_period) c.period = static_cast<std::uint16_t>(std::max<int>(c.period - speed, c.target_period));
+    if (c.period < c.target_period)
+        c.period = static_cast<std::uint16_t>(std::min<int>(c.period + speed, c.target_period));
+    else if (c.period > c.target_period)
+        c.period = static_cast<std::uint16_t>(std::max<int>(c.period - speed, c.target_period));
     derive_frequency(c, c.period);
 }
 
@@ -104,11 +106,12 @@ void note_delay(ChannelState& c)
 }  // namespace
 
 const std::array<EffectHandler, 16> tick_effects = {
-    arpeggio, portamento_up, portamento_down, tone_portamento, vibrato, tone_portamento_and_slide,
-    vibrato_and_slide, nothing, nothing, nothing, volume_slide, nothing, nothing, nothing, extended, nothing,
+    arpeggio,          portamento_up, portamento_down, tone_portamento, vibrato,      tone_portamento_and_slide,
+    vibrato_and_slide, nothing,       nothing,         nothing,         volume_slide, nothing,
+    nothing,           nothing,       extended,        nothing,
 };
 
 const std::array<EffectHandler, 16> tick_extended_effects = {
-    nothing, nothing, nothing, nothing, nothing, nothing, nothing, nothing,
+    nothing, nothing,   nothing, nothing, nothing,  nothing,    nothing, nothing,
     nothing, retrigger, nothing, nothing, note_cut, note_delay, nothing, nothing,
 };

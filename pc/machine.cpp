@@ -105,8 +105,7 @@ void bring_to_present()
 
 std::int64_t steady_clock_ns()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -213,8 +212,8 @@ void idle_until_next_event()
         // ran ahead. A sleep that overshoots costs no accuracy (the machine runs exactly
         // to the event and the emulated clock lags a little, paid back at the next wait),
         // only a little latency.
-        const auto wake_ns = static_cast<std::int64_t>(
-            (static_cast<__int128>(target) * 1'000'000'000 + master_hz - 1) / master_hz);
+        const auto wake_ns =
+            static_cast<std::int64_t>((static_cast<__int128>(target) * 1'000'000'000 + master_hz - 1) / master_hz);
         const std::int64_t deadline = m.wall_origin_ns + wake_ns;
         if (m.wall_clock.now_ns() < deadline) m.wall_clock.wait_until_ns(deadline);
         // Waking at the event's wall time also pays back whatever the emulated clock lagged;

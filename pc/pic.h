@@ -8,10 +8,10 @@
 namespace pc {
 
 struct Pic8259 {
-    std::uint8_t irr = 0;  // requests waiting
-    std::uint8_t isr = 0;  // requests in service
-    std::uint8_t imr = 0;  // masked lines
-    bool read_isr = false; // OCW3: what a read of the command port returns
+    std::uint8_t irr = 0;   // requests waiting
+    std::uint8_t isr = 0;   // requests in service
+    std::uint8_t imr = 0;   // masked lines
+    bool read_isr = false;  // OCW3: what a read of the command port returns
 
     // The line (0..7) that would be delivered next, or -1.
     int pending() const;

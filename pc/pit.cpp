@@ -71,7 +71,7 @@ void Pit::write(std::uint16_t port, std::uint8_t value, Time now)
     if (port == 0x43) {
         if ((value >> 6) != 0) return;  // only channel 0 is wired up
         const std::uint8_t rw = (value >> 4) & 3;
-        if (rw == 0) {                  // counter latch command
+        if (rw == 0) {  // counter latch command
             latched = true;
             latch_value = count_at(now);
             read_high_next = false;

@@ -11,17 +11,17 @@ namespace pc {
 
 struct Pit {
     std::uint8_t mode = 3;
-    std::uint8_t access = 3;        // 1 low byte, 2 high byte, 3 low then high
-    std::uint32_t reload = 65536;   // the count in use (0 written means 65536)
+    std::uint8_t access = 3;       // 1 low byte, 2 high byte, 3 low then high
+    std::uint32_t reload = 65536;  // the count in use (0 written means 65536)
     std::uint16_t written_low = 0;
     bool write_high_next = false;
     bool read_high_next = false;
     bool latched = false;
     std::uint16_t latch_value = 0;
     bool counting = true;
-    bool output_high = true;        // mode 0: low until terminal count
+    bool output_high = true;  // mode 0: low until terminal count
     bool terminal_count_seen = false;
-    std::int64_t load_edge = 0;     // the PIT clock edge at which the count was loaded
+    std::int64_t load_edge = 0;  // the PIT clock edge at which the count was loaded
 
     bool handles(std::uint16_t port) const { return port == 0x40 || port == 0x43; }
     std::uint8_t read(std::uint16_t port, Time now);

@@ -24,9 +24,9 @@ Time Vga::next_status_change(Time now) const
     const Time blank_start = line_start + visible_dots * ticks_per_dot;
     if (line < visible_lines) return now < blank_start ? blank_start : line_start + ticks_per_line;
     // Vertical blank: bit 0 stays set; bit 3 changes at the retrace's first and last line.
-    const Time target = line < retrace_first_line                  ? retrace_first_line
-                      : line < retrace_first_line + retrace_lines ? retrace_first_line + retrace_lines
-                                                                   : lines_per_frame;
+    const Time target = line < retrace_first_line                   ? retrace_first_line
+                        : line < retrace_first_line + retrace_lines ? retrace_first_line + retrace_lines
+                                                                    : lines_per_frame;
     return frame_start + target * ticks_per_line;
 }
 
@@ -51,8 +51,14 @@ std::uint8_t Vga::read(std::uint16_t port, Time now)
 void Vga::write(std::uint16_t port, std::uint8_t value)
 {
     switch (port) {
-    case 0x3C7: read_index = value; read_component = 0; break;
-    case 0x3C8: write_index = value; write_component = 0; break;
+    case 0x3C7:
+        read_index = value;
+        read_component = 0;
+        break;
+    case 0x3C8:
+        write_index = value;
+        write_component = 0;
+        break;
     case 0x3C9:
         dac[write_index * 3u + write_component] = value & 63;
         if (++write_component == 3) {
@@ -81,9 +87,8 @@ std::array<std::uint8_t, 768> default_vga_palette()
         p[i * 3 + 2] = static_cast<std::uint8_t>(b);
     };
     // 0..15: the EGA colours.
-    constexpr int ega[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
-                                {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
-                                {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+    constexpr int ega[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
+                                {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
                                 {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
     for (int i = 0; i < 16; ++i) set(i, ega[i][0], ega[i][1], ega[i][2]);
     // 16..31: a grey ramp.
@@ -91,9 +96,9 @@ std::array<std::uint8_t, 768> default_vga_palette()
     for (int i = 0; i < 16; ++i) set(16 + i, grey[i], grey[i], grey[i]);
     // 32..247: nine wheels of 24 hues (three brightnesses, three saturations each), each
     // going blue -> magenta -> red -> yellow -> green -> cyan, in five levels per ramp.
-    constexpr int levels[9][5] = {{0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-                                  {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-                                  {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+    constexpr int levels[9][5] = {{0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+                                  {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+                                  {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
     int index = 32;
     for (const auto& l : levels) {
         int r = 0, g = 0, b = 4;  // positions in l[]

@@ -23,10 +23,7 @@ struct Vga {
     static constexpr Time visible_lines = 400;
     static constexpr Time visible_dots = 640;
 
-    bool handles(std::uint16_t port) const
-    {
-        return port == 0x3DA || port == 0x3C7 || port == 0x3C8 || port == 0x3C9;
-    }
+    bool handles(std::uint16_t port) const { return port == 0x3DA || port == 0x3C7 || port == 0x3C8 || port == 0x3C9; }
     std::uint8_t read(std::uint16_t port, Time now);
     void write(std::uint16_t port, std::uint8_t value);
 

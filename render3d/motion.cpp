@@ -76,9 +76,7 @@ bool read_command(MotionState& m, bool first)
         m.state = motion_waiting;
         m.script_pointer += 4;
         return false;
-    case op_set_order:
-        m.script_pointer += 5;
-        return false;
+    case op_set_order: m.script_pointer += 5; return false;
     case op_call: {
         const std::uint32_t index = read_word(p + 2) | (static_cast<std::uint32_t>(read_word(p + 4)) << 16);
         m.script_pointer += 6;
@@ -86,11 +84,8 @@ bool read_command(MotionState& m, bool first)
         if (index < callbacks.size() && callbacks[index]) callbacks[index]();
         return false;
     }
-    case op_end:
-        m.state = motion_ended;
-        return false;
-    default:
-        return false;  // unknown: the script stalls here
+    case op_end: m.state = motion_ended; return false;
+    default: return false;  // unknown: the script stalls here
     }
 }
 
@@ -124,11 +119,9 @@ void step_motion(MotionState& m, MeshObject& object)
         if (--m.steps_left == 0) m.state = motion_ready;
         object.position = m.current;
         return;
-    default:
-        break;
+    default: break;
     }
     if (m.state == motion_ready && m.script_pointer)
-        for (bool first = true; read_command(m, first); first = false) {
-        }
+        for (bool first = true; read_command(m, first); first = false) {}
     object.position = m.current;
 }

@@ -13,8 +13,8 @@ std::int16_t scale_to_64(std::int32_t component, std::uint32_t length)
 
 Vector16 scaled_to_64(std::int32_t x, std::int32_t y, std::int32_t z)
 {
-    const std::uint32_t sum = static_cast<std::uint32_t>(x * x) + static_cast<std::uint32_t>(y * y) +
-                              static_cast<std::uint32_t>(z * z);
+    const std::uint32_t sum =
+        static_cast<std::uint32_t>(x * x) + static_cast<std::uint32_t>(y * y) + static_cast<std::uint32_t>(z * z);
     const std::uint32_t length = isqrt(sum);
     if (length == 0) return {0, 0, 0};
     return {scale_to_64(x, length), scale_to_64(y, length), scale_to_64(z, length)};

@@ -109,8 +109,7 @@ constexpr std::uint32_t transfer_buffer_size = 4096;
 bool file_open(const char* name, std::uint16_t& handle);
 bool file_size(std::uint16_t handle, std::uint32_t& size);
 // Reads up to count bytes; bytes_read is less than count at the end of the file.
-bool file_read(std::uint16_t handle, std::uint8_t* destination, std::uint32_t count,
-               std::uint32_t& bytes_read);
+bool file_read(std::uint16_t handle, std::uint8_t* destination, std::uint32_t count, std::uint32_t& bytes_read);
 void file_close(std::uint16_t handle);
 
 // ---- The environment and the way out ---------------------------------------------------

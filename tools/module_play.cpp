@@ -9,7 +9,6 @@
 #include "music/music.h"
 #include "music/sequencer.h"
 #include "pc/machine.h"
-#include "pc/machine.h"
 #include "show/platform.h"
 #include "tools/player_machine.h"
 
@@ -43,8 +42,8 @@ double seconds_since_start(pc::Time t)
 PlayedRow row_just_read()
 {
     const std::uint32_t at = sequencer.row_pointer - row_bytes;
-    PlayedRow row{0.0, song_position.raw(), static_cast<std::uint16_t>(at % pattern_bytes / row_bytes), 0,
-                  sequencer.ticks_per_row, 0};
+    PlayedRow row{0.0, song_position.raw(),     static_cast<std::uint16_t>(at % pattern_bytes / row_bytes),
+                  0,   sequencer.ticks_per_row, 0};
     const std::span<const std::uint8_t> patterns = song.pattern_data;
     for (std::uint32_t n = 0; n < sequencer.channels.size(); ++n) {
         const std::uint32_t cell = at + 4 * n;

@@ -42,8 +42,9 @@ int main(int argc, char** argv)
         },
         [&wav](std::span<const std::int16_t> sound) { wav.write(sound); });
     if (end == SongEnd::time_limit)
-        std::fprintf(stderr, "play_module: stopped at the time limit of %g s before the song came back to a row it had played\n",
-                     max_seconds);
+        std::fprintf(
+            stderr, "play_module: stopped at the time limit of %g s before the song came back to a row it had played\n",
+            max_seconds);
     const bool ok = wav.close() && std::fclose(row_log) == 0;
     return ok ? 0 : 1;
 }

@@ -11,6 +11,8 @@
 
 namespace {
 
+// (The bodies are JavaScript: the C++ formatter leaves them alone.)
+// clang-format off
 EM_JS(double, node_crc32, (const std::uint8_t* bytes, double size, double crc), {
     if (typeof process != 'object' || typeof require != 'function') throw new Error('CRC-32 needs Node');
     return require('zlib').crc32(HEAPU8.subarray(bytes, bytes + size), crc);
@@ -46,6 +48,7 @@ EM_JS(int, node_write_png, (const char* path, int width, int height, const std::
         return 0;
     }
 });
+// clang-format on
 
 }  // namespace
 

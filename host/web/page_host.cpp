@@ -28,6 +28,8 @@ namespace {
 constexpr double queue_target_seconds = 0.050;
 
 // The page's side, in page/page.js (Module.vompaPage).
+// (The bodies are JavaScript: the C++ formatter leaves them alone.)
+// clang-format off
 EM_JS(int, page_is_there, (), { return Module.vompaPage ? 1 : 0; });
 EM_JS(void, page_wait_until, (double deadline_ms), {
     return Asyncify.handleSleep(function(wake_up) { Module.vompaPage.waitUntil(deadline_ms, wake_up); });
@@ -45,6 +47,7 @@ EM_JS(void, page_audio_drop, (), { Module.vompaPage.audioDrop(); });
 EM_JS(void, page_audio_push, (const std::int16_t* samples, int frames), {
     Module.vompaPage.audioPush(HEAP16.subarray(samples >> 1, (samples >> 1) + frames * 2));
 });
+// clang-format on
 
 // The machine's wall clock: the page's time as it stood when the page last woke the
 // machine. A browser gives that time in coarse steps (0.1 ms, coarser than the 64 us
@@ -92,8 +95,7 @@ void send_audio(std::span<const std::int16_t> samples)
         audio_tried = true;
         const double device_rate = page_audio_open();
         if (device_rate > 0)
-            pacer.emplace(static_cast<std::uint32_t>(device_rate), queue_target_seconds,
-                          device_rate / card->rate_hz());
+            pacer.emplace(static_cast<std::uint32_t>(device_rate), queue_target_seconds, device_rate / card->rate_hz());
     }
     if (!pacer) return;
     const PacedAudio paced = pacer->pace(samples, static_cast<std::uint32_t>(page_audio_queued()));

@@ -39,8 +39,7 @@ void write_console(std::string_view text) { console(text); }
 // DOS names are case-insensitive: find the directory entry that matches, if any.
 bool find_in_current_directory(const std::string& name, std::string& found)
 {
-    if (name.empty() || name.find_first_of("/\\:") != std::string::npos || name == "." || name == "..")
-        return false;
+    if (name.empty() || name.find_first_of("/\\:") != std::string::npos || name == "." || name == "..") return false;
     DIR* dir = opendir(".");
     if (!dir) return false;
     bool ok = false;

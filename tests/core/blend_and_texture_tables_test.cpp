@@ -66,7 +66,8 @@ TEST_F(BlendTable, EntriesMatchTheWeightedMix)
     for (int index = 0; index < 65536; index += 61) {
         const int first = index & 255, second = index >> 8;
         std::array<int, 3> mix{};
-        for (int c = 0; c < 3; ++c) mix[c] = (180 * textures.palette_b[3 * first + c] + 75 * textures.palette_b[3 * second + c]) / 256;
+        for (int c = 0; c < 3; ++c)
+            mix[c] = (180 * textures.palette_b[3 * first + c] + 75 * textures.palette_b[3 * second + c]) / 256;
         EXPECT_EQ(colour_tables.blend_table[index], reference_nearest(mix, textures.palette_b)) << "index " << index;
     }
 }

@@ -50,10 +50,7 @@ protected:
             colours.push_back(word(heads_ + link + 4));
         return colours;
     }
-    std::uint32_t pool_growth() const
-    {
-        return static_cast<std::uint32_t>(get_high_pool_top() - start_top_);
-    }
+    std::uint32_t pool_growth() const { return static_cast<std::uint32_t>(get_high_pool_top() - start_top_); }
     void mark_pool() { start_top_ = get_high_pool_top(); }
     std::uint8_t* start_top_ = nullptr;
     std::uint8_t* heads_ = nullptr;
@@ -63,9 +60,9 @@ TEST_F(ColourCache, TieRulesWithAndWithoutTheCache)
 {
     TestPalette p;
     p.set(10, 10, 20, 30);
-    p.set(20, 10, 20, 30);   // a duplicate of entry 10
+    p.set(20, 10, 20, 30);  // a duplicate of entry 10
     p.set(30, 40, 0, 0);
-    p.set(40, 42, 0, 0);     // as far from (41, 0, 0) as entry 30
+    p.set(40, 42, 0, 0);  // as far from (41, 0, 0) as entry 30
     p.set(0, 0, 0, 0);
     struct Case {
         std::array<std::uint8_t, 3> wanted;

@@ -19,10 +19,9 @@ TEST_F(SineTable, ListedEntries)
         int index;
         std::int32_t value;
     };
-    const Case cases[] = {{0, 0},        {1, 100},     {2, 201},       {100, 10013},  {256, 25079},
-                          {511, 46269},  {512, 46341}, {1023, 65535},  {1024, 65536}, {1536, 46340},
-                          {2048, 0},     {2560, -46340}, {3072, -65536}, {3584, -46341}, {4095, -100},
-                          {4096, 0},     {5119, 65535}};
+    const Case cases[] = {{0, 0},         {1, 100},       {2, 201},      {100, 10013},  {256, 25079}, {511, 46269},
+                          {512, 46341},   {1023, 65535},  {1024, 65536}, {1536, 46340}, {2048, 0},    {2560, -46340},
+                          {3072, -65536}, {3584, -46341}, {4095, -100},  {4096, 0},     {5119, 65535}};
     for (const Case& c : cases) EXPECT_EQ(fixed_math.sine_table[c.index], c.value) << "entry " << c.index;
 }
 
@@ -60,11 +59,13 @@ TEST_F(SineTable, MulSin)
         std::int32_t expected;
     };
     const Case cases[] = {
-        {64, 1024, 64},   {64, 3072, -64}, {64, 512, 45},
+        {64, 1024, 64},
+        {64, 3072, -64},
+        {64, 512, 45},
         {64, 4096 + 1024, 64},  // angles keep their low 12 bits
         {64, 0xFFFFF000u + 3072, -64},
         {-64, 1024, -64},
-        {64, 4095, -1},  // -100 * 64 / 65536 rounds towards minus infinity
+        {64, 4095, -1},            // -100 * 64 / 65536 rounds towards minus infinity
         {1 << 20, 1024, 1 << 20},  // a product beyond 32 bits before the shift
     };
     for (const Case& c : cases) EXPECT_EQ(mul_sin(c.value, c.angle), c.expected) << c.value << ", " << c.angle;
@@ -75,11 +76,21 @@ TEST(Isqrt, ListedValuesAndEdges)
     struct Case {
         std::uint32_t n, root;
     };
-    const Case cases[] = {{0, 0},         {1, 1},          {2, 1},         {3, 1},        {4, 2},
-                          {255, 15},      {256, 16},       {257, 16},      {65535, 255},  {65536, 256},
-                          {225, 15},      {226, 15},       {224, 14},      // leading byte at a table entry
-                          {0xE0FFFFFFu, 61439},                            // leading byte 224, just below 15^2
-                          {0xFFFE0001u, 65535},                            // 65535^2
+    const Case cases[] = {{0, 0},
+                          {1, 1},
+                          {2, 1},
+                          {3, 1},
+                          {4, 2},
+                          {255, 15},
+                          {256, 16},
+                          {257, 16},
+                          {65535, 255},
+                          {65536, 256},
+                          {225, 15},
+                          {226, 15},
+                          {224, 14},             // leading byte at a table entry
+                          {0xE0FFFFFFu, 61439},  // leading byte 224, just below 15^2
+                          {0xFFFE0001u, 65535},  // 65535^2
                           {0xFFFE0000u, 65534},
                           {4294967295u, 65535}};
     for (const Case& c : cases) EXPECT_EQ(isqrt(c.n), c.root) << c.n;

@@ -66,9 +66,7 @@ TEST_F(FrameTimer, OneTickPerRetraceSettlingJustAheadOfIt)
     // Settled: from frame 1000 on, every interrupt lands within a few ticks of the retrace.
     for (std::size_t i = 1000; i < arrivals.size(); ++i) {
         const bool in_retrace = (pc::machine().vga.input_status(arrivals[i]) & 0x08) != 0;
-        if (!in_retrace) {
-            ASSERT_LE(ticks_before_retrace(arrivals[i]), 8) << "frame " << i;
-        }
+        if (!in_retrace) { ASSERT_LE(ticks_before_retrace(arrivals[i]), 8) << "frame " << i; }
     }
 }
 

@@ -29,7 +29,8 @@ TEST(TextureSources, AreStoredPicturesOf128By128)
 TEST(TextureSources, PaletteABrightensWithHeight)
 {
     EXPECT_EQ(brightness(textures.palette_a, 0), 0);
-    for (int i = 2; i < 256; ++i) EXPECT_GE(brightness(textures.palette_a, i), brightness(textures.palette_a, i - 1)) << i;
+    for (int i = 2; i < 256; ++i)
+        EXPECT_GE(brightness(textures.palette_a, i), brightness(textures.palette_a, i - 1)) << i;
     EXPECT_GT(brightness(textures.palette_a, 255), 3 * 60);
 }
 
@@ -37,7 +38,8 @@ TEST(TextureSources, PaletteBRunsFromBlackToWhite)
 {
     EXPECT_EQ(brightness(textures.palette_b, 0), 0);
     EXPECT_EQ(brightness(textures.palette_b, 255), 3 * 63);
-    for (int i = 1; i < 256; ++i) EXPECT_GE(brightness(textures.palette_b, i), brightness(textures.palette_b, i - 1)) << i;
+    for (int i = 1; i < 256; ++i)
+        EXPECT_GE(brightness(textures.palette_b, i), brightness(textures.palette_b, i - 1)) << i;
 }
 
 }  // namespace

@@ -23,7 +23,4 @@ ModuleFileView read_module_file(const std::string& path)
     return {std::vector<std::uint8_t>(text.begin(), text.end())};
 }
 
-std::string committed_module_path()
-{
-    return std::string(VOMPA_SOURCE_DIR) + "/data/vompa.mod";
-}
+std::string committed_module_path() { return std::string(VOMPA_SOURCE_DIR) + "/data/vompa.mod"; }

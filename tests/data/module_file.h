@@ -14,7 +14,8 @@ struct ModuleFileView {
     std::uint32_t sample_words(int sample) const;  // sample 1..31
     const std::uint8_t* cell(int pattern, int row, int channel) const
     {
-        return &bytes.at(1084 + static_cast<std::size_t>(pattern) * 1024 + static_cast<std::size_t>(row) * 16 + channel * 4u);
+        return &bytes.at(1084 + static_cast<std::size_t>(pattern) * 1024 + static_cast<std::size_t>(row) * 16 +
+                         channel * 4u);
     }
 };
 

@@ -34,9 +34,7 @@ TEST(ModuleFile, LayoutAddsUpAndSamplesFitTheSmallestCard)
         const std::uint32_t loop_start = 2 * word_at(m, record + 26), loop_length = 2 * word_at(m, record + 28);
         EXPECT_LE(m.bytes.at(record + 25), 64) << "sample " << s;
         EXPECT_LE(m.bytes.at(record + 24), 15) << "sample " << s;
-        if (loop_length > 2) {
-            EXPECT_LE(loop_start + loop_length, length) << "loop of sample " << s;
-        }
+        if (loop_length > 2) { EXPECT_LE(loop_start + loop_length, length) << "loop of sample " << s; }
         sample_bytes += length;
     }
     EXPECT_LE(sample_bytes, smallest_card_memory);
@@ -61,28 +59,16 @@ TEST(ModuleFile, EveryCellIsSomethingThePlayerPlays)
                 const int period = (c[0] & 0x0F) << 8 | c[1];
                 const int effect = c[2] & 0x0F, param = c[3];
                 SCOPED_TRACE(testing::Message() << "pattern " << p << " row " << row << " channel " << ch);
-                if (period) {
-                    EXPECT_TRUE(periods.count(period)) << "period " << period;
-                }
-                if (sample) {
-                    EXPECT_GT(m.sample_words(sample), 1u) << "note on an empty sample " << sample;
-                }
+                if (period) { EXPECT_TRUE(periods.count(period)) << "period " << period; }
+                if (sample) { EXPECT_GT(m.sample_words(sample), 1u) << "note on an empty sample " << sample; }
                 // 7xy and 8xy do nothing in our player, nor do the other E commands.
                 EXPECT_NE(effect, 0x7);
                 EXPECT_NE(effect, 0x8);
-                if (effect == 0xE) {
-                    EXPECT_TRUE(played_extended.count(param >> 4)) << "E" << (param >> 4);
-                }
-                if (effect == 0xD) {
-                    EXPECT_TRUE((param & 0x0F) <= 9 && param < 0x64) << "break " << param;
-                }
-                if (effect == 0xB) {
-                    EXPECT_LT(param, m.song_length());
-                }
+                if (effect == 0xE) { EXPECT_TRUE(played_extended.count(param >> 4)) << "E" << (param >> 4); }
+                if (effect == 0xD) { EXPECT_TRUE((param & 0x0F) <= 9 && param < 0x64) << "break " << param; }
+                if (effect == 0xB) { EXPECT_LT(param, m.song_length()); }
                 // A tempo must give a timer count that fits the card's 8-bit register.
-                if (effect == 0xF && param >= 32) {
-                    EXPECT_LE(3125 / (2 * param / 5), 255) << "tempo " << param;
-                }
+                if (effect == 0xF && param >= 32) { EXPECT_LE(3125 / (2 * param / 5), 255) << "tempo " << param; }
             }
 }
 

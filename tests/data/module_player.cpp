@@ -49,7 +49,8 @@ std::vector<PlayedTick> LoadedModuleTest::play(int count)
         music_interrupt();
         const auto writes = bus.writes();
         for (std::size_t w = 0; w + 1 < writes.size(); ++w)
-            if (writes[w] == std::pair<std::uint16_t, std::uint16_t>{base + 0x103, 0x47} && writes[w + 1].first == base + 0x105)
+            if (writes[w] == std::pair<std::uint16_t, std::uint16_t>{base + 0x103, 0x47} &&
+                writes[w + 1].first == base + 0x105)
                 timer_steps = 256 - writes[w + 1].second;
         now_us += 320 * timer_steps;
         const pc::Time next = start + pc::ticks_from(now_us, 1'000'000);

@@ -29,7 +29,7 @@ double page_seconds(const std::uint8_t* text, int delay)
 }
 
 struct SongCues {
-    double figure = 0;     // song_position 8 reached, then song_row 35
+    double figure = 0;    // song_position 8 reached, then song_row 35
     double end_part = 0;  // song_position 22
 };
 

@@ -33,7 +33,8 @@ TEST(EndPalette, FourRampsFromBlackToWhiteThroughTheirKeyColours)
         int index;
         std::uint8_t r, g, b;
     };
-    for (const Key& k : {Key{16, 26, 34, 25}, Key{42, 31, 0, 0}, Key{53, 63, 47, 45}, Key{72, 0, 9, 33}, Key{116, 50, 58, 0}}) {
+    for (const Key& k :
+         {Key{16, 26, 34, 25}, Key{42, 31, 0, 0}, Key{53, 63, 47, 45}, Key{72, 0, 9, 33}, Key{116, 50, 58, 0}}) {
         EXPECT_EQ(p[3 * k.index], k.r) << "entry " << k.index;
         EXPECT_EQ(p[3 * k.index + 1], k.g) << "entry " << k.index;
         EXPECT_EQ(p[3 * k.index + 2], k.b) << "entry " << k.index;
@@ -44,7 +45,8 @@ TEST(EndPalette, FourRampsFromBlackToWhiteThroughTheirKeyColours)
 
 TEST(EndScene, BandsAreTheFirstEntryOfTheRampForEachBackgroundColour)
 {
-    const std::pair<std::uint8_t, std::uint8_t> cases[] = {{1, 0}, {2, 32}, {3, 64}, {4, 96}, {0, 96}, {5, 0}, {255, 64}};
+    const std::pair<std::uint8_t, std::uint8_t> cases[] = {{1, 0},  {2, 32}, {3, 64},  {4, 96},
+                                                           {0, 96}, {5, 0},  {255, 64}};
     std::vector<std::uint8_t> picture(64000), bands(64000, 0xEE);
     for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = cases[i % std::size(cases)].first;
     end_part::build_band_background(picture.data(), bands.data());
@@ -106,7 +108,8 @@ TEST_F(EndPart, RunsToTheScriptsEndAndLeavesTheLastPicture)
     EXPECT_TRUE(std::any_of(video_memory, video_memory + 64000, [](std::uint8_t p) { return p % 32 != 0; }))
         << "the last picture stays on the screen";
     // The hidden picture is the background of the text pages.
-    for (int i = 0; i < 64000; ++i) ASSERT_EQ(end_part::end_part_state.band_background[i], ((background_picture[i] - 1) & 3) * 32);
+    for (int i = 0; i < 64000; ++i)
+        ASSERT_EQ(end_part::end_part_state.band_background[i], ((background_picture[i] - 1) & 3) * 32);
 }
 
 TEST_F(EndPart, EscEndsItAfterThePassLeavingThePicture)

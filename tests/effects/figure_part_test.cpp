@@ -60,11 +60,10 @@ struct CueCase {
 TEST(FigureScene, StartsAtPositionEightThenRow35OfWhateverPatternPlays)
 {
     const CueCase cases[] = {
-        {6, 50, 8, 35},   // the row of an earlier pattern does not count
-        {7, 34, 8, 35},
-        {8, 35, 8, 35},   // already there: at once
-        {9, 20, 9, 35},   // past position 8: waits only for the row
-        {9, 40, 9, 40},   // past both: at once
+        {6, 50, 8, 35},                   // the row of an earlier pattern does not count
+        {7, 34, 8, 35},  {8, 35, 8, 35},  // already there: at once
+        {9, 20, 9, 35},                   // past position 8: waits only for the row
+        {9, 40, 9, 40},                   // past both: at once
         {12, 1, 12, 35},
     };
     for (const CueCase& c : cases) {
@@ -168,7 +167,8 @@ TEST(FigureScene, ABlendedPixelKeepsMostOfTheScreensColour)
     const auto mix = [](std::uint8_t screen, std::uint8_t drawn) {
         std::array<std::uint8_t, 3> rgb{};
         for (std::size_t k = 0; k < 3; ++k)
-            rgb[k] = static_cast<std::uint8_t>((180 * textures.palette_b[3 * screen + k] + 75 * textures.palette_b[3 * drawn + k]) / 256);
+            rgb[k] = static_cast<std::uint8_t>(
+                (180 * textures.palette_b[3 * screen + k] + 75 * textures.palette_b[3 * drawn + k]) / 256);
         return search_nearest_colour(rgb.data(), textures.palette_b, 256);
     };
     constexpr std::uint8_t screen = 200, drawn = 40;

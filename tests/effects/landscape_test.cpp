@@ -26,8 +26,8 @@ TEST(ProjectionTable, DividesByDistanceAndClampsTo199)
     };
     const Case cases[] = {
         {0, 0, 0},       {10, 60, 100},   {0, 109, 198},  // 21800 / 110
-        {0, 110, 199},   // exactly 200
-        {0, 255, 199},   {127, 255, 199},  // 215
+        {0, 110, 199},                                    // exactly 200
+        {0, 255, 199},   {127, 255, 199},                 // 215
         {127, 124, 104}, {255, 255, 139},
     };
     std::vector<std::uint8_t> table(65536);
@@ -41,7 +41,8 @@ TEST(HeightMap, HeightFromBrightnessColourFromTexel)
     const std::uint8_t colours[][3] = {{0, 0, 0}, {63, 63, 63}, {1, 0, 0}, {1, 1, 1}, {10, 20, 33}};
     const int heights[] = {30, 124, 30, 31, 61};
     for (int i = 0; i < 5; ++i) std::copy(colours[i], colours[i] + 3, palette.begin() + (i + 1) * 3);
-    std::vector<std::uint8_t> texture = make_texture([](int v, int u) { return static_cast<std::uint8_t>(1 + (v + u) % 5); });
+    std::vector<std::uint8_t> texture =
+        make_texture([](int v, int u) { return static_cast<std::uint8_t>(1 + (v + u) % 5); });
     std::vector<std::uint8_t> map(landscape::map_bytes);
     landscape::build_height_map(map.data(), texture.data(), palette.data());
     for (const int i : {0, 1, 2, 3, 4, 255, 256, 40000, 65535}) {
@@ -68,8 +69,7 @@ TEST(ViewWindow, CopiesTheMapFromItsCorner)
 
 TEST(ColumnStep, EqualsTheTwoStageDivision)
 {
-    for (int r = 0; r < window_size; ++r)
-        ASSERT_EQ(landscape::column_step(r), 1179648000 / (r + 110) / 64) << r;
+    for (int r = 0; r < window_size; ++r) ASSERT_EQ(landscape::column_step(r), 1179648000 / (r + 110) / 64) << r;
 }
 
 // Renders windows made cell by cell; every other cell is height 255, which projects to
@@ -90,7 +90,10 @@ protected:
         const std::int64_t x = 160 * 65536 - 64 * step + k * step;
         return static_cast<int>(x >= 0 ? x / 65536 : -((-x + 65535) / 65536));
     }
-    int drawn_pixels() const { return static_cast<int>(std::count_if(frame.begin(), frame.end(), [](std::uint8_t p) { return p != 0; })); }
+    int drawn_pixels() const
+    {
+        return static_cast<int>(std::count_if(frame.begin(), frame.end(), [](std::uint8_t p) { return p != 0; }));
+    }
 
     std::vector<std::uint8_t> table = std::vector<std::uint8_t>(65536);
     std::vector<std::uint8_t> window = std::vector<std::uint8_t>(landscape::window_bytes, 255);
@@ -147,8 +150,8 @@ TEST(WindowDrift, FollowsTheSineOfBothPhases)
         std::uint32_t phase;  // after the step
         int position;
     };
-    const Case cases[] = {{0, 64}, {4096, 64}, {8192, 64}, {4096 * 1000, 64},
-                          {1024, 128}, {3072, 0}, {4096 * 5 + 1024, 128}};
+    const Case cases[] = {
+        {0, 64}, {4096, 64}, {8192, 64}, {4096 * 1000, 64}, {1024, 128}, {3072, 0}, {4096 * 5 + 1024, 128}};
     for (const Case& c : cases) {
         landscape::landscape_state.window_phase_row = c.phase - 15;
         landscape::landscape_state.window_phase_col = c.phase - 18;
@@ -169,7 +172,8 @@ protected:
         install_keyboard_handler();
         install_frame_timer();
     }
-    std::vector<std::uint8_t> texture = make_texture([](int v, int u) { return static_cast<std::uint8_t>((v * 3 + u * 5) & 255); });
+    std::vector<std::uint8_t> texture =
+        make_texture([](int v, int u) { return static_cast<std::uint8_t>((v * 3 + u * 5) & 255); });
     std::vector<std::uint8_t> palette = make_palette();
 };
 

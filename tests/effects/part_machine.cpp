@@ -20,10 +20,7 @@ void boot_part_machine()
     install_frame_timer();
 }
 
-void press_escape_in(std::int64_t frames)
-{
-    pc::queue_key(pc::machine().now + frames * pc::ticks_per_frame, 0x01);
-}
+void press_escape_in(std::int64_t frames) { pc::queue_key(pc::machine().now + frames * pc::ticks_per_frame, 0x01); }
 
 std::vector<std::vector<std::uint8_t>> dac_uploads(const std::vector<std::pair<std::uint16_t, std::uint16_t>>& writes)
 {

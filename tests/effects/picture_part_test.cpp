@@ -28,7 +28,7 @@ TEST(PictureFile, IsReadyOnlyWhenTheWholePictureCanBeRead)
         bool ready;
     };
     const Case cases[] = {
-        {"missing", -1, false}, {"empty", 0, false},           {"one byte short", 64777, false},
+        {"missing", -1, false}, {"empty", 0, false},     {"one byte short", 64777, false},
         {"exact", 64778, true}, {"longer", 70000, true},
     };
     for (const Case& c : cases) {
@@ -88,11 +88,10 @@ TEST_F(SpanTable, RedComesFromBlueGreenFallsAndBlueRisesWithTheLevel)
         std::array<std::uint8_t, 3> wanted;  // placed at entry 201
     };
     const Case cases[] = {
-        {{10, 50, 40}, 0, {23, 13, 40}},   // colour 0: (63 - B, 63 - G, B)
-        {{63, 50, 40}, 0, {23, 13, 40}},   // the source red plays no part
-        {{10, 50, 40}, 5, {23, 8, 45}},
-        {{10, 50, 40}, 20, {23, 0, 60}},   // green stops at 0
-        {{0, 0, 50}, 31, {13, 32, 63}},    // blue stops at 63
+        {{10, 50, 40}, 0, {23, 13, 40}},                                   // colour 0: (63 - B, 63 - G, B)
+        {{63, 50, 40}, 0, {23, 13, 40}},                                   // the source red plays no part
+        {{10, 50, 40}, 5, {23, 8, 45}},  {{10, 50, 40}, 20, {23, 0, 60}},  // green stops at 0
+        {{0, 0, 50}, 31, {13, 32, 63}},                                    // blue stops at 63
         {{0, 63, 60}, 31, {3, 0, 63}},
     };
     for (const Case& c : cases) {
@@ -120,13 +119,15 @@ protected:
         boot_part_machine();
         transfer_buffer = low_alloc_or_exit(transfer_buffer_size);
         // A bright picture, its top row included; palette bytes above 63 in places.
-        for (int i = 0; i < 768; ++i) palette[i] = static_cast<std::uint8_t>(i % 3 == 0 ? 0xC0 | (i % 64) : 20 + i % 40);
+        for (int i = 0; i < 768; ++i)
+            palette[i] = static_cast<std::uint8_t>(i % 3 == 0 ? 0xC0 | (i % 64) : 20 + i % 40);
         palette[0] = palette[1] = palette[2] = 0;
         for (int i = 0; i < 64000; ++i) pixels[i] = static_cast<std::uint8_t>(100 + i % 7);
         folder.write("chin", picture_file_bytes(palette, pixels));
         pc::machine().on_retrace = [this](std::int64_t) {
             row0_black &= std::all_of(video_memory, video_memory + 320, [](std::uint8_t p) { return p == 0; });
-            for (int i = 320; i < 64000 && !logo_seen; ++i) logo_seen = video_memory[i] != pixels[i] && video_memory[i] != 0;
+            for (int i = 320; i < 64000 && !logo_seen; ++i)
+                logo_seen = video_memory[i] != pixels[i] && video_memory[i] != 0;
         };
     }
     void TearDown() override { pc::machine().on_retrace = nullptr; }

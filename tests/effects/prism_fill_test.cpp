@@ -24,14 +24,14 @@ struct EdgeCase {
 TEST(TraceEdge, MatchesTheCeilingOfTheExactSlope)
 {
     const EdgeCase cases[] = {
-        {10, 0, 50, 8},    // shallow, rising x
-        {50, 0, 10, 8},    // shallow, falling x
-        {10, 3, 13, 11},   // steep, rising
-        {13, 3, 10, 11},   // steep, falling
+        {10, 0, 50, 8},      // shallow, rising x
+        {50, 0, 10, 8},      // shallow, falling x
+        {10, 3, 13, 11},     // steep, rising
+        {13, 3, 10, 11},     // steep, falling
         {100, 20, 100, 30},  // vertical
-        {0, 5, 7, 6},      // one row
-        {5, 0, -6, 7},     // crosses zero
-        {0, 0, 255, 199},  // as tall as the table
+        {0, 5, 7, 6},        // one row
+        {5, 0, -6, 7},       // crosses zero
+        {0, 0, 255, 199},    // as tall as the table
     };
     for (const EdgeCase& c : cases) {
         for (int side : {prism::edge_left, prism::edge_right}) {

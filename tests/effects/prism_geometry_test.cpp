@@ -72,9 +72,7 @@ TEST(PrismProjection, StaysInsideTheScreenOverAFullTurn)
                 ASSERT_GE(p.sy, 37) << angle;
                 ASSERT_LE(p.sy, 161) << angle;
                 // The turn is about the long axis: both ends of an edge share a row.
-                if (i < 11) {
-                    ASSERT_EQ(p.sy, prism::prism_state.screen_points[i + 11].sy) << angle;
-                }
+                if (i < 11) { ASSERT_EQ(p.sy, prism::prism_state.screen_points[i + 11].sy) << angle; }
             }
         }
     }

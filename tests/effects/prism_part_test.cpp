@@ -32,7 +32,7 @@ TEST(AdvancePrismPart, StepsOncePerElapsedFrame)
 {
     boot_test_machine();
     const AdvanceCase cases[] = {
-        {0, 0, 0, 0, 0, 0, 0, 0, 0, false},          // no frame elapsed: nothing moves
+        {0, 0, 0, 0, 0, 0, 0, 0, 0, false},  // no frame elapsed: nothing moves
         {3, 10, 0, 0, 0, 12, -20, 15, 0, false},
         {1, 749, 100, 0, 0, 104, -20, 5, 0, false},  // the end count starts at frame 750
         {2, 750, 0, 250, 0, 8, -20, 4, 4, false},    // the scroll wraps
@@ -88,7 +88,8 @@ protected:
     {
         return std::all_of(video_memory, video_memory + 64000, [](std::uint8_t p) { return p == 0; });
     }
-    std::vector<std::uint8_t> texture = make_texture([](int v, int u) { return static_cast<std::uint8_t>(1 + (v ^ u) % 255); });
+    std::vector<std::uint8_t> texture =
+        make_texture([](int v, int u) { return static_cast<std::uint8_t>(1 + (v ^ u) % 255); });
     std::vector<std::uint8_t> palette = make_palette();
 };
 

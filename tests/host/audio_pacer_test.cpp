@@ -20,8 +20,8 @@ struct PacedRun {
     std::int64_t underruns = 0;  // device buffers the queue could not fill
     std::int64_t refills = 0;
     std::int64_t clears = 0;
-    std::vector<std::uint32_t> depths;  // queued frames seen before each chunk
-    double worst_stretch = 0;           // the largest |out / in - 1| of a chunk
+    std::vector<std::uint32_t> depths;              // queued frames seen before each chunk
+    double worst_stretch = 0;                       // the largest |out / in - 1| of a chunk
     std::int64_t frames_out = 0, frames_taken = 0;  // over the last quarter of the run
 };
 
@@ -96,9 +96,7 @@ TEST_P(DeviceDrift, QueueSettlesAtADepthWithoutGapsAndEachChunkStaysWithinSixPer
     EXPECT_NEAR(mean(size - 2 * quarter, size - quarter), mean(size - quarter, size), 32.0);
     EXPECT_NEAR(static_cast<double>(run.frames_out), static_cast<double>(run.frames_taken),
                 0.002 * static_cast<double>(run.frames_taken));
-    if (drift == 0) {
-        EXPECT_NEAR(mean(size - quarter, size), target, device_block);
-    }
+    if (drift == 0) { EXPECT_NEAR(mean(size - quarter, size), target, device_block); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drifts, DeviceDrift, testing::Values(-0.05, -0.02, 0.0, 0.02, 0.05));
@@ -115,7 +113,8 @@ TEST(AudioPacer, ConvertsToTheDevicesRateAtItsDepth)
         EXPECT_EQ(run.underruns, 0) << drift;
         EXPECT_LE(run.worst_stretch, 0.06 + 1.0 / 629) << drift;
         EXPECT_NEAR(static_cast<double>(run.frames_out), static_cast<double>(run.frames_taken),
-                    0.002 * static_cast<double>(run.frames_taken)) << drift;
+                    0.002 * static_cast<double>(run.frames_taken))
+            << drift;
         if (drift == 0) {
             double sum = 0;
             const std::size_t quarter = run.depths.size() / 4;
@@ -157,7 +156,7 @@ TEST(AudioPacer, CorrectionStopsAtSixPerCent)
 {
     const std::vector<std::int16_t> chunk(630 * 2, 500);
     struct Case {
-        std::uint32_t quarters;     // the depth, in quarters of the target
+        std::uint32_t quarters;    // the depth, in quarters of the target
         std::size_t limit_frames;  // 630 x 0.94 or 630 x 1.06, in whole frames
     };
     for (const Case c : {Case{16, 592}, Case{1, 667}}) {
@@ -194,15 +193,12 @@ TEST_P(Stretch, InterpolatesLinearlyBetweenTheKeptEnds)
     ASSERT_EQ(out.size(), 2 + 2 * out_frames);
     EXPECT_EQ(out[0], 11);
     EXPECT_EQ(out[1], 22);
-    const double step =
-        out_frames > 1 ? static_cast<double>(in_frames - 1) / static_cast<double>(out_frames - 1) : 0;
+    const double step = out_frames > 1 ? static_cast<double>(in_frames - 1) / static_cast<double>(out_frames - 1) : 0;
     for (std::size_t j = 0; j < out_frames; ++j) {
         EXPECT_NEAR(out[2 + 2 * j], 40 * step * static_cast<double>(j), 0.5) << "frame " << j;
         EXPECT_EQ(out[2 + 2 * j + 1], -out[2 + 2 * j]) << "frame " << j;
     }
-    if (in_frames > 1 && out_frames > 1) {
-        EXPECT_EQ(out.back(), in.back());
-    }
+    if (in_frames > 1 && out_frames > 1) { EXPECT_EQ(out.back(), in.back()); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, Stretch,

@@ -19,12 +19,23 @@ enum class Files { both, no_chin, short_chin, chin_folder, no_module, none };
 std::string folder_with(Files files)
 {
     const std::string dir = make_temp_dir();
-    const auto copy = [&](const char* name) { fs::copy_file(std::string(VOMPA_SOURCE_DIR) + "/data/" + name, dir + "/" + name); };
+    const auto copy = [&](const char* name) {
+        fs::copy_file(std::string(VOMPA_SOURCE_DIR) + "/data/" + name, dir + "/" + name);
+    };
     switch (files) {
-    case Files::both: copy("vompa.mod"); copy("chin"); break;
+    case Files::both:
+        copy("vompa.mod");
+        copy("chin");
+        break;
     case Files::no_chin: copy("vompa.mod"); break;
-    case Files::short_chin: copy("vompa.mod"); std::ofstream(dir + "/chin") << std::string(1000, 'x'); break;
-    case Files::chin_folder: copy("vompa.mod"); fs::create_directory(dir + "/chin"); break;
+    case Files::short_chin:
+        copy("vompa.mod");
+        std::ofstream(dir + "/chin") << std::string(1000, 'x');
+        break;
+    case Files::chin_folder:
+        copy("vompa.mod");
+        fs::create_directory(dir + "/chin");
+        break;
     case Files::no_module: copy("chin"); break;
     case Files::none: break;
     }
@@ -39,9 +50,8 @@ struct Said {
 Said run_in(const std::string& dir, const std::string& environment, const std::string& arguments)
 {
     Said s;
-    s.status = run_command("cd " + dir + " && env -u ULTRASND " + environment + " " VOMPA_BINARY " " + arguments +
-                               " 2>&1",
-                           s.out);
+    s.status = run_command(
+        "cd " + dir + " && env -u ULTRASND " + environment + " " VOMPA_BINARY " " + arguments + " 2>&1", s.out);
     return s;
 }
 
@@ -62,41 +72,96 @@ struct Case {
 };
 
 const char* const card = "ULTRASND=240,1,1,5";
-const char* const what_to_do =
-    "; run vompa where \"vompa.mod\" and \"chin\" are (data/ in the source tree), or give their folder with --data DIR\n";
+const char* const what_to_do = "; run vompa where \"vompa.mod\" and \"chin\" are (data/ in the source tree), or give "
+                               "their folder with --data DIR\n";
 
 const Case cases[] = {
-    {"NoCardVariable", Files::both, "", "--headless --esc-at-frame 300", 0,
+    {"NoCardVariable",
+     Files::both,
+     "",
+     "--headless --esc-at-frame 300",
+     0,
      {"GUS environment variable was not found!\r\nklov [.]oooo\nvompa: no ULTRASND: the show runs silent and waits "
       "at the page before the figure until Esc (for sound: ULTRASND=240,1,1,5)\n"}},
-    {"FrameLimit", Files::both, card, "--headless --max-frames 50", 3,
+    {"FrameLimit",
+     Files::both,
+     card,
+     "--headless --max-frames 50",
+     3,
      {"klov [.]oooo\r\nLoading module.. \r\nvompa: stopped at frame 50 (--max-frames)\n"}},
-    {"FrameLimitAfterTheOpenConsoleLine", Files::both, "", "--headless --max-frames 50", 3,
+    {"FrameLimitAfterTheOpenConsoleLine",
+     Files::both,
+     "",
+     "--headless --max-frames 50",
+     3,
      {"klov [.]oooo\nvompa: no ULTRASND", "\nvompa: stopped at frame 50 (--max-frames)\n"}},
-    {"MissingPicture", Files::no_chin, card, "--headless --data .", 1,
+    {"MissingPicture",
+     Files::no_chin,
+     card,
+     "--headless --data .",
+     1,
      {"Couldn't load chin!\r\nvompa: there is no \"chin\" in {dir}", what_to_do}},
-    {"ShortPicture", Files::short_chin, card, "--headless --data {dir}", 1,
+    {"ShortPicture",
+     Files::short_chin,
+     card,
+     "--headless --data {dir}",
+     1,
      {"Couldn't load chin!\r\nvompa: \"chin\" in {dir} is too short (1,000 bytes, at least 64,778 needed)",
       what_to_do}},
-    {"FolderAsPicture", Files::chin_folder, card, "--headless --data .", 1,
+    {"FolderAsPicture",
+     Files::chin_folder,
+     card,
+     "--headless --data .",
+     1,
      {"Couldn't load chin!\r\nvompa: \"chin\" in {dir} is not a file the show can read", what_to_do}},
-    {"MissingModule", Files::no_module, card, "--headless --data .", 1,
+    {"MissingModule",
+     Files::no_module,
+     card,
+     "--headless --data .",
+     1,
      {"Loading module.. \r\nCouldn't load vompa.mod!\r\nvompa: there is no \"vompa.mod\" in {dir}", what_to_do}},
     {"WithoutTheCardTheModuleIsNotNeeded", Files::no_module, "", "--headless --data . --esc-at-frame 50", 0, {}},
-    {"DataFolderOfAnotherPlace", Files::none, card, "--headless --data " VOMPA_SOURCE_DIR "/data --max-frames 20", 3,
+    {"DataFolderOfAnotherPlace",
+     Files::none,
+     card,
+     "--headless --data " VOMPA_SOURCE_DIR "/data --max-frames 20",
+     3,
      {"Loading module.. \r\nvompa: stopped at frame 20"}},
-    {"DataFolderThatIsNone", Files::none, card, "--headless --data nowhere", 2,
+    {"DataFolderThatIsNone",
+     Files::none,
+     card,
+     "--headless --data nowhere",
+     2,
      {"vompa: --data: cannot enter the folder \"nowhere\": No such file or directory\n"}},
-    {"ScreenshotThatCannotBeWritten", Files::both, card, "--headless --esc-at-frame 30 --screenshot 20:nowhere/s.png", 1,
+    {"ScreenshotThatCannotBeWritten",
+     Files::both,
+     card,
+     "--headless --esc-at-frame 30 --screenshot 20:nowhere/s.png",
+     1,
      {"vompa: could not write the screenshot of retrace 20 to \"{dir}/nowhere/s.png\""}},
-    {"ScreenshotAfterTheEnd", Files::both, card, "--headless --esc-at-frame 30 --screenshot 500:s.png", 1,
+    {"ScreenshotAfterTheEnd",
+     Files::both,
+     card,
+     "--headless --esc-at-frame 30 --screenshot 500:s.png",
+     1,
      {"vompa: no screenshot \"{dir}/s.png\": the run ended at retrace 3", ", before retrace 500\n"}},
-    {"ScreenshotAfterTheFrameLimit", Files::both, card, "--headless --max-frames 30 --screenshot 500:s.png", 2,
+    {"ScreenshotAfterTheFrameLimit",
+     Files::both,
+     card,
+     "--headless --max-frames 30 --screenshot 500:s.png",
+     2,
      {"vompa: --screenshot 500:... comes after --max-frames 30: it would never be taken\n"}},
-    {"TraceThatCannotBeFinishedAtTheFrameLimit", Files::both, card, "--headless --max-frames 50 --trace /dev/full", 1,
+    {"TraceThatCannotBeFinishedAtTheFrameLimit",
+     Files::both,
+     card,
+     "--headless --max-frames 50 --trace /dev/full",
+     1,
      {"vompa: stopped at frame 50 (--max-frames)\nvompa: could not finish the trace file \"/dev/full\"\n"}},
-    {"EveryFailedOutputOnALineOfItsOwn", Files::both, card,
-     "--headless --esc-at-frame 30 --screenshot 10:nowhere/a.png --screenshot 900:b.png --screenshot 20:c.png", 1,
+    {"EveryFailedOutputOnALineOfItsOwn",
+     Files::both,
+     card,
+     "--headless --esc-at-frame 30 --screenshot 10:nowhere/a.png --screenshot 900:b.png --screenshot 20:c.png",
+     1,
      {"\nvompa: could not write the screenshot of retrace 10 to \"{dir}/nowhere/a.png\"",
       "\nvompa: no screenshot \"{dir}/b.png\": the run ended at retrace "}},
 };
@@ -144,7 +209,8 @@ TEST(Program, CardSettingsTheCardCannotUseLeaveTheShowSilentAndEscStillEndsIt)
     const std::string dir = folder_with(Files::both);
     for (const Setting& setting : settings) {
         SCOPED_TRACE(setting.value);
-        const Said s = run_in(dir, std::string("ULTRASND=") + setting.value, "--headless --esc-at-frame 300 --trace t.txt");
+        const Said s =
+            run_in(dir, std::string("ULTRASND=") + setting.value, "--headless --esc-at-frame 300 --trace t.txt");
         EXPECT_EQ(s.status, 0) << s.out;
         const std::string trace = read_file(dir + "/t.txt");
         const auto retraces = std::count(trace.begin(), trace.end(), '\n');

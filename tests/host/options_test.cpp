@@ -33,7 +33,8 @@ TEST(Options, RefusedCommandLinesSayWhy)
         {{"--headless", "--record-size", "640x480"}, "--record-size goes with --record"},
         {{"--headless", "--record", "a.mkv", "--record-size", "641x480"}, "--record-size takes WxH"},
         {{"--headless", "--record-rate", "60"}, "--record-rate goes with --record"},
-        {{"--headless", "--record", "a.mp4", "--record-rate", "0"}, "--record-rate takes frames per second from 1 to 70"},
+        {{"--headless", "--record", "a.mp4", "--record-rate", "0"},
+         "--record-rate takes frames per second from 1 to 70"},
         {{"--headless", "--force"}, "--force goes with --record"},
         {{"--headless", "--stats"}, "--stats reports the window's presented frame rate"},
         {{"--headless", "--fullscreen"}, "--fullscreen and --window are for the window"},
@@ -64,10 +65,12 @@ TEST(Options, UsageListsEveryOptionKeyAndExitStatus)
 TEST(Options, AcceptedValuesArriveWhole)
 {
     std::string error;
-    const auto o = parse({"--headless", "--esc-at-frame", "1", "--max-frames", "700", "--screenshot", "20:a.png",
-                          "--screenshot", "30:dir/b:c.png", "--record", "x.mkv", "--record-size", "960x720",
-                          "--record-rate", "60", "--force", "--data", "/d", "--start-at", "1:30", "--trace", "t.txt"},
-                         error);
+    const auto o = parse(
+        {"--headless",   "--esc-at-frame", "1",        "--max-frames", "700",           "--screenshot", "20:a.png",
+         "--screenshot", "30:dir/b:c.png", "--record", "x.mkv",        "--record-size", "960x720",      "--record-rate",
+         "60",           "--force",        "--data",   "/d",           "--start-at",    "1:30",         "--trace",
+         "t.txt"},
+        error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(*o->esc_at_frame, 1);
     EXPECT_EQ(*o->max_frames, 700);

@@ -106,7 +106,7 @@ TEST(Program, WindowHostShowsFramesUnderAVirtualDisplay)
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const std::string dir = show_folder();
     const ShowRun r = run_show(dir, "--esc-at-frame 200 --stats",
-                           "SDL_AUDIODRIVER=dummy " + xvfb_run() + " -s '-screen 0 1280x1024x24'");
+                               "SDL_AUDIODRIVER=dummy " + xvfb_run() + " -s '-screen 0 1280x1024x24'");
     EXPECT_EQ(r.status, 0);
     const std::string err = read_file(dir + "/stderr.txt");
     const auto at = err.find("presented ");
@@ -125,9 +125,10 @@ TEST(Program, WindowHostWithAMissingFileSaysOneTrueThing)
     const std::string dir = make_temp_dir();
     std::filesystem::copy_file(std::string(VOMPA_SOURCE_DIR) + "/data/vompa.mod", dir + "/vompa.mod");
     std::string out;
-    const int status = run_command("cd " + dir + " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + dir +
-                                       "/nowhere/audio.raw " + xvfb_run() + " " VOMPA_BINARY " --data . 2>&1",
-                                   out);
+    const int status =
+        run_command("cd " + dir + " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + dir +
+                        "/nowhere/audio.raw " + xvfb_run() + " " VOMPA_BINARY " --data . 2>&1",
+                    out);
     EXPECT_EQ(status, 1) << out;
     const std::string said = "Couldn't load chin!\r\nvompa: there is no \"chin\" in " + dir +
                              "; run vompa where \"vompa.mod\" and \"chin\" are (data/ in the source tree), or give "
@@ -165,8 +166,9 @@ TEST(Program, WavNeedsAFileThatCanBeRewound)
     for (const Case& c : cases) {
         const std::string dir = show_folder();
         ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0644), 0);
-        const std::string run = std::string("ULTRASND=240,1,1,5 timeout 60 " VOMPA_BINARY " --headless --max-frames 50 --wav ") +
-                                c.wav + " 2>stderr.txt" + (c.through_pipe ? "" : " >/dev/null") + "; echo $? > status.txt";
+        const std::string run =
+            std::string("ULTRASND=240,1,1,5 timeout 60 " VOMPA_BINARY " --headless --max-frames 50 --wav ") + c.wav +
+            " 2>stderr.txt" + (c.through_pipe ? "" : " >/dev/null") + "; echo $? > status.txt";
         std::string out;
         run_command("cd " + dir + " && " + (c.through_pipe ? "(" + run + ") | cat > out.wav" : run), out);
         EXPECT_EQ(std::atoi(read_file(dir + "/status.txt").c_str()), c.status) << c.what;
@@ -180,7 +182,8 @@ TEST(Program, WavNeedsAFileThatCanBeRewound)
             ASSERT_GT(wav.size(), 44u) << c.what;
             const auto word = [&wav](std::size_t at) {
                 std::uint32_t v = 0;
-                for (std::size_t i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(wav[at + i])) << (8 * i);
+                for (std::size_t i = 0; i < 4; ++i)
+                    v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(wav[at + i])) << (8 * i);
                 return v;
             };
             EXPECT_EQ(word(4), wav.size() - 8) << c.what;

@@ -6,9 +6,9 @@
 
 #include "host/recorder.h"
 #include "host/recorder_format.h"
+#include "host/screenshot.h"
 #include "host/show_length.h"
 #include "support/gzip_file.h"
-#include "host/screenshot.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
@@ -25,8 +25,8 @@ TEST(RecordingFormat, SoundForAStretchOfFramesIsExact)
 
 TEST(RecordingFormat, SampleAspectShowsEverySizeAtFourByThree)
 {
-    for (const auto& [w, h] : {std::pair{320, 200}, {640, 400}, {1600, 1200}, {1440, 1080}, {960, 720}, {800, 600},
-                               {1920, 1080}}) {
+    for (const auto& [w, h] :
+         {std::pair{320, 200}, {640, 400}, {1600, 1200}, {1440, 1080}, {960, 720}, {800, 600}, {1920, 1080}}) {
         std::int64_t num = 0, den = 0;
         recording::sample_aspect(w, h, num, den);
         EXPECT_EQ(3 * w * num, 4 * h * den) << w << "x" << h;

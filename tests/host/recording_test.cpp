@@ -259,9 +259,8 @@ TEST_P(RecordingSizes, PictureIsTheScreenScaledToFourByThree)
     const ShowFolder folder;
     const std::string& dir = folder.path;
     const int frames = 36;
-    ASSERT_EQ(run_show(dir, std::string("--max-frames 36 --screenshot 36:s.png --record ") + c.file + " " +
-                                c.size_option),
-              3)
+    ASSERT_EQ(
+        run_show(dir, std::string("--max-frames 36 --screenshot 36:s.png --record ") + c.file + " " + c.size_option), 3)
         << read_file(dir + "/stderr.txt");
     const std::string video = dir + "/" + c.file;
     auto v = probe(video, "v:0", "-count_frames");
@@ -277,9 +276,8 @@ TEST_P(RecordingSizes, PictureIsTheScreenScaledToFourByThree)
     // host scale it: exactly in the lossless master.
     const std::string screen = decode(dir, dir + "/s.png", "-f rawvideo -pix_fmt rgb24");
     ASSERT_EQ(screen.size(), 320u * 200 * 3);
-    const std::vector<std::uint8_t> expected =
-        scale_nearest(std::span(reinterpret_cast<const std::uint8_t*>(screen.data()), screen.size()), c.width,
-                      c.height);
+    const std::vector<std::uint8_t> expected = scale_nearest(
+        std::span(reinterpret_cast<const std::uint8_t*>(screen.data()), screen.size()), c.width, c.height);
     if (std::string(c.codec) == "ffv1") {
         const std::string frame = picture_of_frame(dir, c.file, frames - 1);
         ASSERT_EQ(frame.size(), expected.size());
@@ -304,17 +302,16 @@ TEST_P(RecordingSizes, PictureIsTheScreenScaledToFourByThree)
     EXPECT_LT(error / static_cast<double>(pixels), 1.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, RecordingSizes,
-    testing::Values(SizeCase{"share.mp4", "", "h264", 1600, 1200, "1:1"},
-                    SizeCase{"small.mp4", "--record-size 960x720", "h264", 960, 720, "1:1"},
-                    SizeCase{"double.mkv", "--record-size 640x400", "ffv1", 640, 400, "5:6"},
-                    SizeCase{"uneven.mkv", "--record-size 1440x1080", "ffv1", 1440, 1080, "1:1"},
-                    SizeCase{"square.mkv", "--record-size 1600x1200", "ffv1", 1600, 1200, "1:1"}),
-    [](const testing::TestParamInfo<SizeCase>& info) {
-        std::string name = info.param.file;
-        return name.substr(0, name.find('.'));
-    });
+INSTANTIATE_TEST_SUITE_P(Kinds, RecordingSizes,
+                         testing::Values(SizeCase{"share.mp4", "", "h264", 1600, 1200, "1:1"},
+                                         SizeCase{"small.mp4", "--record-size 960x720", "h264", 960, 720, "1:1"},
+                                         SizeCase{"double.mkv", "--record-size 640x400", "ffv1", 640, 400, "5:6"},
+                                         SizeCase{"uneven.mkv", "--record-size 1440x1080", "ffv1", 1440, 1080, "1:1"},
+                                         SizeCase{"square.mkv", "--record-size 1600x1200", "ffv1", 1600, 1200, "1:1"}),
+                         [](const testing::TestParamInfo<SizeCase>& info) {
+                             std::string name = info.param.file;
+                             return name.substr(0, name.find('.'));
+                         });
 
 struct FailureCase {
     const char* name;
@@ -380,8 +377,9 @@ TEST(Recording, NothingIsReplacedWithoutForce)
         const std::string& dir = folder.path;
         std::ofstream(dir + "/" + c.existing) << "keep me";
         std::string out;
-        const int status = run_command("cd " + dir + " && env " + with_card + " " VOMPA_BINARY
-                                       " --headless --max-frames 5 --record show.mkv " + c.force + " 2>stderr.txt",
+        const int status = run_command("cd " + dir + " && env " + with_card +
+                                           " " VOMPA_BINARY " --headless --max-frames 5 --record show.mkv " + c.force +
+                                           " 2>stderr.txt",
                                        out);
         EXPECT_EQ(status, c.status);
         const std::string err = read_file(dir + "/stderr.txt");
@@ -419,7 +417,8 @@ TEST(Recording, StopSignalsFinishTheFile)
         SCOPED_TRACE(signal_number);
         const ShowFolder folder;
         const std::string& dir = folder.path;
-        const std::string command = "cd " + dir + " && exec env -u ULTRASND " VOMPA_BINARY
+        const std::string command = "cd " + dir +
+                                    " && exec env -u ULTRASND " VOMPA_BINARY
                                     " --headless --record held.mkv >/dev/null 2>stderr.txt";
         const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
         pid_t pid = 0;
@@ -469,7 +468,8 @@ TEST(Recording, AtAChosenRateEachFrameIsTheRetraceShownAtItsMoment)
     std::vector<std::string> trace;
     {
         std::istringstream lines(read_file(dir + "/t.txt"));
-        for (std::string line; std::getline(lines, line);) trace.push_back(line.substr(line.size() - 17));  // the picture's and palette's CRCs
+        for (std::string line; std::getline(lines, line);)
+            trace.push_back(line.substr(line.size() - 17));  // the picture's and palette's CRCs
     }
     ASSERT_EQ(trace.size(), static_cast<std::size_t>(retraces));
     int told_apart = 0;
@@ -482,7 +482,8 @@ TEST(Recording, AtAChosenRateEachFrameIsTheRetraceShownAtItsMoment)
         if (differs_before || differs_after) ++told_apart;
     }
     EXPECT_GT(told_apart, frames / 2);
-    EXPECT_EQ(decode(dir, dir + "/sixty.mkv -map 0:a", "-f s16le"), decode(dir, dir + "/every.mkv -map 0:a", "-f s16le"))
+    EXPECT_EQ(decode(dir, dir + "/sixty.mkv -map 0:a", "-f s16le"),
+              decode(dir, dir + "/every.mkv -map 0:a", "-f s16le"))
         << "the sound is the same";
 }
 

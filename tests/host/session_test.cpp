@@ -10,9 +10,9 @@
 #include "core/frame_timer.h"
 #include "host/session.h"
 #include "pc/firmware/firmware.h"
+#include "show/platform.h"
 #include "show/show_main.h"
 #include "tests/support/machine_fixture.h"
-#include "show/platform.h"
 
 namespace {
 
@@ -82,7 +82,8 @@ TEST_F(Session, TwoWholeShowsInOneProcessGiveTheSameRetracesAndSound)
     EXPECT_EQ(second.status, 0);
     EXPECT_GT(first.trace.size(), 10000u);
     EXPECT_EQ(second.trace.size(), first.trace.size());
-    const auto differs = std::mismatch(first.trace.begin(), first.trace.end(), second.trace.begin(), second.trace.end());
+    const auto differs =
+        std::mismatch(first.trace.begin(), first.trace.end(), second.trace.begin(), second.trace.end());
     if (differs.first != first.trace.end() || differs.second != second.trace.end())
         ADD_FAILURE() << "the runs part at retrace line " << differs.first - first.trace.begin() << ": \""
                       << (differs.first != first.trace.end() ? *differs.first : "") << "\" then \""

@@ -90,14 +90,13 @@ TEST(WindowTiming, TheWindowShowsAndSoundsWhatTheHeadlessHostDoes)
     const std::string dir = make_show_folder();
     const std::string limit = " --max-frames " + std::to_string(frames);
     std::string out;
-    run_command("cd " + dir + " && ULTRASND=240,1,1,5 " VOMPA_BINARY " --headless --trace h.txt --wav h.wav" +
-                    limit + " >/dev/null 2>&1",
+    run_command("cd " + dir + " && ULTRASND=240,1,1,5 " VOMPA_BINARY " --headless --trace h.txt --wav h.wav" + limit +
+                    " >/dev/null 2>&1",
                 out);
-    run_real_time_command("cd " + dir +
-                    " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=dummy " + xvfb_run() + " -s '-screen 0 1280x1024x24' " VOMPA_BINARY
-                    " --trace w.txt --wav w.wav" +
-                    limit + " >/dev/null 2>&1",
-                out);
+    run_real_time_command("cd " + dir + " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=dummy " + xvfb_run() +
+                              " -s '-screen 0 1280x1024x24' " VOMPA_BINARY " --trace w.txt --wav w.wav" + limit +
+                              " >/dev/null 2>&1",
+                          out);
 
     const auto headless = first_appearances(read_file(dir + "/h.txt"));
     const auto window = first_appearances(read_file(dir + "/w.txt"));

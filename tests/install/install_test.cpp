@@ -23,7 +23,9 @@ protected:
     {
         destination = make_temp_dir();
         std::string out;
-        ASSERT_EQ(run_command("DESTDIR=" + destination + " " CMAKE_COMMAND_PATH " --install " VOMPA_BUILD_DIR " 2>&1", out), 0)
+        ASSERT_EQ(
+            run_command("DESTDIR=" + destination + " " CMAKE_COMMAND_PATH " --install " VOMPA_BUILD_DIR " 2>&1", out),
+            0)
             << out;
         prefix = destination + VOMPA_INSTALL_PREFIX;
     }
@@ -50,7 +52,8 @@ TEST_F(Installed, ProgramPlaysTheShowFromAnEmptyFolder)
                           out),
               3);
     EXPECT_EQ(out, "klov [.]oooo\r\nLoading module.. \r\n");
-    EXPECT_EQ(run_command("cd " + reference + " && env ULTRASND=240,1,1,5 " VOMPA_BINARY
+    EXPECT_EQ(run_command("cd " + reference +
+                              " && env ULTRASND=240,1,1,5 " VOMPA_BINARY
                               " --headless --max-frames 300 --trace t.txt 2>/dev/null",
                           reference_out),
               3);
@@ -82,8 +85,8 @@ TEST_F(Installed, ManualPageCoversTheOptionsAndStatuses)
 {
     std::string page, warnings;
     ASSERT_EQ(run_command("gzip -dc " + prefix + "/share/man/man6/vompa.6.gz", page), 0);
-    ASSERT_EQ(run_command("gzip -dc " + prefix + "/share/man/man6/vompa.6.gz | groff -man -Tutf8 -ww -z 2>&1", warnings),
-              0);
+    ASSERT_EQ(
+        run_command("gzip -dc " + prefix + "/share/man/man6/vompa.6.gz | groff -man -Tutf8 -ww -z 2>&1", warnings), 0);
     EXPECT_EQ(warnings, "");
     const std::string text = std::regex_replace(page, std::regex(R"(\\-)"), "-");
     for (const std::string& option : host_option_names()) EXPECT_NE(text.find(option), std::string::npos) << option;
@@ -100,7 +103,10 @@ TEST(Package, DebianPackageDeclaresItsDependencies)
         GTEST_SKIP() << "dpkg-dev is not installed";
     const std::string folder = make_temp_dir();
     std::string out;
-    ASSERT_EQ(run_command(CPACK_COMMAND_PATH " -G DEB --config " VOMPA_BUILD_DIR "/CPackConfig.cmake -B " + folder + " 2>&1", out), 0)
+    ASSERT_EQ(
+        run_command(CPACK_COMMAND_PATH " -G DEB --config " VOMPA_BUILD_DIR "/CPackConfig.cmake -B " + folder + " 2>&1",
+                    out),
+        0)
         << out;
     std::string deb;
     for (const fs::directory_entry& e : fs::directory_iterator(folder))

@@ -12,7 +12,6 @@
 #include "music/card.h"
 #include "music/music.h"
 #include "pc/machine.h"
-#include "pc/machine.h"
 #include "tests/support/machine_fixture.h"
 
 class CardTest : public testing::Test {

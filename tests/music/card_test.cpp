@@ -38,14 +38,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DetectCase{"ULTRASND", "240,1,1,5,7", true, 0x240, 5, true},
                     DetectCase{"ULTRASND", "260,5,6,2", true, 0x260, 2, true},
                     DetectCase{"ULTRASND", "210,1,1,11", true, 0x210, 11, true},
-                    DetectCase{"ULTRASND", "240", true, 0x240, 11, true},          // the rest missing
+                    DetectCase{"ULTRASND", "240", true, 0x240, 11, true},  // the rest missing
                     DetectCase{"ULTRASND", "240,1,1", true, 0x240, 11, true},
                     DetectCase{"ULTRASND", "", true, 0x220, 11, true},
                     DetectCase{"ULTRASND", " x250 ;3;3;12", true, 0x250, 12, true},  // anything but digits separates
-                    DetectCase{"ULTRASND", "240,1,1,261", true, 0x240, 5, true},    // the line's low 8 bits
+                    DetectCase{"ULTRASND", "240,1,1,261", true, 0x240, 5, true},     // the line's low 8 bits
                     // Where no card can sit, the show runs as without one: below 210h its
                     // ports would be the timer's and the interrupt controllers'.
-                    DetectCase{"ULTRASND", "2A0,1,1,5", true, 0x002, 1, false},     // letters end a number
+                    DetectCase{"ULTRASND", "2A0,1,1,5", true, 0x002, 1, false},  // letters end a number
                     DetectCase{"ULTRASND", "3C0,1,1,5", true, 0x003, 1, false},
                     DetectCase{"ULTRASND", "31,1,1,0", true, 0x031, 0, false},
                     DetectCase{"ULTRASND", "200,1,1,5", true, 0x200, 5, false},
@@ -79,7 +79,10 @@ public:
         return add(base_ + 0x104, v, true, true);
     }
     Expected& read8(std::uint8_t r) { return out(0x103, r).in(0x105); }
-    Expected& delay() { return repeat(6, [this] { in(0); }); }
+    Expected& delay()
+    {
+        return repeat(6, [this] { in(0); });
+    }
     Expected& card_delay(int n)
     {
         return repeat(n * 7, [this] { add(0x300, 0, false, false); });

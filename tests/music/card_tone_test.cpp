@@ -144,9 +144,9 @@ TEST(Program, WavOptionWritesTheCardsOutputAtItsRate)
 {
     const std::string dir = show_folder();
     std::string output;
-    const int status = run_command("cd " + dir + " && ULTRASND=240,1,1,5 " VOMPA_BINARY
-                                   " --headless --max-frames 140 --wav out.wav 2>/dev/null",
-                                   output);
+    const int status = run_command(
+        "cd " + dir + " && ULTRASND=240,1,1,5 " VOMPA_BINARY " --headless --max-frames 140 --wav out.wav 2>/dev/null",
+        output);
     EXPECT_EQ(status, 3);
     Wav wav;
     ASSERT_TRUE(read_wav(dir + "/out.wav", wav));

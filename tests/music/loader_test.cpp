@@ -113,9 +113,9 @@ TEST_F(LoaderTest, PokesWriteTheAddressOncePerByteAndTheHighBitsAtTheStartAndAt6
     BusRecorder bus;
     poke_card_memory(0x2FFFE, bytes.data(), 3);
     const std::vector<std::pair<std::uint16_t, std::uint16_t>> expected = {
-        {base + 0x103, 0x44}, {base + 0x105, 0x02}, {base + 0x103, 0x43},   // high bits, then the low register
+        {base + 0x103, 0x44},   {base + 0x105, 0x02}, {base + 0x103, 0x43},  // high bits, then the low register
         {base + 0x104, 0xFFFE}, {base + 0x107, 0x11}, {base + 0x104, 0xFFFF}, {base + 0x107, 0x22},
-        {base + 0x103, 0x44}, {base + 0x105, 0x03}, {base + 0x103, 0x43},   // past 64 KB: high bits again
+        {base + 0x103, 0x44},   {base + 0x105, 0x03}, {base + 0x103, 0x43},  // past 64 KB: high bits again
         {base + 0x104, 0x0000}, {base + 0x107, 0x33},
     };
     EXPECT_EQ(voice_port_writes(bus.writes(), base), expected);

@@ -17,9 +17,11 @@ TEST_P(UnusableModule, EndsWithAMessageAndStatus1)
     const std::string dir = make_temp_dir();
     // The picture the show checks for before anything else.
     std::filesystem::copy_file(std::string(VOMPA_SOURCE_DIR) + "/data/chin", dir + "/chin");
-    if (GetParam() >= 0) std::ofstream(dir + "/vompa.mod", std::ios::binary) << std::string(static_cast<std::size_t>(GetParam()), 'M');
+    if (GetParam() >= 0)
+        std::ofstream(dir + "/vompa.mod", std::ios::binary) << std::string(static_cast<std::size_t>(GetParam()), 'M');
     std::string out;
-    const int status = run_command("cd " + dir + " && ULTRASND=240,1,1,5 " VOMPA_BINARY " --headless --max-frames 100 2>/dev/null", out);
+    const int status = run_command(
+        "cd " + dir + " && ULTRASND=240,1,1,5 " VOMPA_BINARY " --headless --max-frames 100 2>/dev/null", out);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(out, "klov [.]oooo\r\nLoading module.. \r\nCouldn't load vompa.mod!\r\n");
 }

@@ -78,14 +78,13 @@ TEST_P(Jumps, TheNextPatternStartsWhereTheCommandSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, Jumps,
-                         testing::Values(JumpCase{4, 0, 0xB, 0x02, 3, 1},   // B02
-                                         JumpCase{3, 1, 0xB, 0x05, 2, 1},   // beyond the song: restart
-                                         JumpCase{3, 1, 0xB, 0x03, 2, 1},   // at the song length
+                         testing::Values(JumpCase{4, 0, 0xB, 0x02, 3, 1},    // B02
+                                         JumpCase{3, 1, 0xB, 0x05, 2, 1},    // beyond the song: restart
+                                         JumpCase{3, 1, 0xB, 0x03, 2, 1},    // at the song length
                                          JumpCase{3, 120, 0xB, 0x05, 1, 1},  // restart 120 or more: 0
                                          JumpCase{4, 0, 0xD, 0x00, 2, 1},
                                          JumpCase{4, 0, 0xD, 0x32, 2, 33},  // decimal digits
-                                         JumpCase{4, 0, 0xD, 0x0A, 2, 11},
-                                         JumpCase{4, 0, 0xD, 0x63, 2, 64},
+                                         JumpCase{4, 0, 0xD, 0x0A, 2, 11}, JumpCase{4, 0, 0xD, 0x63, 2, 64},
                                          JumpCase{4, 0, 0xD, 0x64, 2, 64},  // 64h or more: row 63
                                          JumpCase{4, 0, 0xD, 0xFF, 2, 64},
                                          JumpCase{4, 0, 0xD, 0x5F, 2, 64}));  // row 65 of 64
@@ -156,17 +155,17 @@ TEST_P(Volumes, VolumeEffectsStayWithin0To63)
 }
 
 INSTANTIATE_TEST_SUITE_P(Effects, Volumes,
-                         testing::Values(VolumeCase{2, 0, 0, 0, 63},         // stored 64 plays as 63
+                         testing::Values(VolumeCase{2, 0, 0, 0, 63},  // stored 64 plays as 63
                                          VolumeCase{1, 0xC, 0x40, 0, 63}, VolumeCase{1, 0xC, 0xFF, 0, 63},
                                          VolumeCase{1, 0xC, 0x20, 0, 32}, VolumeCase{1, 0xC, 0x00, 0, 0},
                                          VolumeCase{1, 0xA, 0x30, 5, 55}, VolumeCase{1, 0xA, 0x05, 5, 15},
-                                         VolumeCase{1, 0xA, 0x34, 5, 55},    // x alone counts
+                                         VolumeCase{1, 0xA, 0x34, 5, 55},  // x alone counts
                                          VolumeCase{1, 0xA, 0xF0, 5, 63}, VolumeCase{4, 0xA, 0x0F, 1, 0},
-                                         VolumeCase{1, 0x5, 0x34, 5, 35},    // both nibbles
+                                         VolumeCase{1, 0x5, 0x34, 5, 35},  // both nibbles
                                          VolumeCase{1, 0x6, 0x52, 5, 55}, VolumeCase{1, 0x5, 0xF0, 2, 63},
-                                         VolumeCase{4, 0x6, 0x0F, 1, 0},
-                                         VolumeCase{1, 0xE, 0xA5, 0, 45}, VolumeCase{1, 0xE, 0xB5, 0, 35},
-                                         VolumeCase{4, 0xE, 0xBF, 0, 0}, VolumeCase{2, 0xE, 0xA5, 0, 63}));
+                                         VolumeCase{4, 0x6, 0x0F, 1, 0}, VolumeCase{1, 0xE, 0xA5, 0, 45},
+                                         VolumeCase{1, 0xE, 0xB5, 0, 35}, VolumeCase{4, 0xE, 0xBF, 0, 0},
+                                         VolumeCase{2, 0xE, 0xA5, 0, 63}));
 
 struct NoteCase {
     std::uint8_t sample, effect, param;
@@ -256,8 +255,8 @@ TEST_P(NoteDelay, StartsTheNoteAtTickX)
 
 INSTANTIATE_TEST_SUITE_P(Delays, NoteDelay,
                          testing::Values(DelayCase{0xD3, true, 3}, DelayCase{0xD5, true, 5}, DelayCase{0xD6, true, 0},
-                                         DelayCase{0xDF, true, 0}, DelayCase{0xD0, true, 0},
-                                         DelayCase{0xD2, false, 2}, DelayCase{0xD0, false, 0}));
+                                         DelayCase{0xDF, true, 0}, DelayCase{0xD0, true, 0}, DelayCase{0xD2, false, 2},
+                                         DelayCase{0xD0, false, 0}));
 
 struct RepeatCase {
     std::uint8_t param;
@@ -282,8 +281,8 @@ TEST_P(Retrigger, RestartsEveryXTicks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Retriggers, Retrigger,
-                         testing::Values(RepeatCase{0x92, {2, 4}}, RepeatCase{0x91, {1, 2, 3, 4, 5}}, RepeatCase{0x95, {5}},
-                                         RepeatCase{0x96, {}}, RepeatCase{0x90, {}}));
+                         testing::Values(RepeatCase{0x92, {2, 4}}, RepeatCase{0x91, {1, 2, 3, 4, 5}},
+                                         RepeatCase{0x95, {5}}, RepeatCase{0x96, {}}, RepeatCase{0x90, {}}));
 
 class NoteCut : public SequencerTest, public testing::WithParamInterface<std::pair<std::uint8_t, int>> {};
 
@@ -434,7 +433,10 @@ INSTANTIATE_TEST_SUITE_P(Portamento, Slides,
 TEST_F(SequencerTest, FineSlidesChangeThePeriodButNotYetTheFrequency)
 {
     ModuleBuilder m = with_samples();
-    m.cell(0, 0, 0, 428, 1).cell(0, 1, 0, 0, 0, 0xE, 0x13).cell(0, 2, 0, 0, 0, 0xE, 0x25).cell(0, 3, 0, 0, 0, 0xC, 0x20);
+    m.cell(0, 0, 0, 428, 1)
+        .cell(0, 1, 0, 0, 0, 0xE, 0x13)
+        .cell(0, 2, 0, 0, 0, 0xE, 0x25)
+        .cell(0, 3, 0, 0, 0, 0xC, 0x20);
     m.cell(0, 0, 1, 120, 1).cell(0, 1, 1, 0, 0, 0xE, 0x1F);
     play(m);
     to_row(1);

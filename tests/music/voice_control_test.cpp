@@ -108,8 +108,8 @@ TEST_F(VoicesTest, TheSameSampleWithoutANoteOnlyBringsBackItsVolume)
 }
 
 // The writes of a sample change without a note on voice 0, up to its volume step.
-CardWrites sample_change(std::uint16_t base, std::uint32_t position, std::uint32_t end,
-                         std::uint32_t loop_start, std::uint8_t mode, std::uint16_t old_word)
+CardWrites sample_change(std::uint16_t base, std::uint32_t position, std::uint32_t end, std::uint32_t loop_start,
+                         std::uint8_t mode, std::uint16_t old_word)
 {
     CardWrites w(base);
     w.voice(0).ramp(old_word, silent);

@@ -61,10 +61,7 @@ protected:
         reg16(high_reg, static_cast<std::uint16_t>(a >> 7));
         reg16(static_cast<std::uint8_t>(high_reg + 1), static_cast<std::uint16_t>((a & 0x7F) << 9));
     }
-    std::uint32_t read_position()
-    {
-        return static_cast<std::uint32_t>(read16(0x8A)) * 128 + read16(0x8B) / 512;
-    }
+    std::uint32_t read_position() { return static_cast<std::uint32_t>(read16(0x8A)) * 128 + read16(0x8B) / 512; }
     void poke(std::uint32_t a, std::uint8_t value)
     {
         reg16(0x43, static_cast<std::uint16_t>(a));
@@ -87,8 +84,8 @@ protected:
         reg8(0x4C, 3);
     }
     // A voice playing from `start` to `end` with the given control, volume word and pan.
-    void play(std::uint8_t n, std::uint32_t start, std::uint32_t loop_start, std::uint32_t end,
-              std::uint16_t frequency, std::uint8_t control, std::uint16_t volume, std::uint8_t pan)
+    void play(std::uint8_t n, std::uint32_t start, std::uint32_t loop_start, std::uint32_t end, std::uint16_t frequency,
+              std::uint8_t control, std::uint16_t volume, std::uint8_t pan)
     {
         voice(n);
         reg8(0x00, 3);

@@ -113,20 +113,16 @@ TEST_P(Pan, SplitsTheVoiceWithAboutTheSquareRootLaw)
     const double p = GetParam().pan;
     EXPECT_NEAR(left, full * std::sqrt((15 - p) / 15), full * 0.07);
     EXPECT_NEAR(right, full * std::sqrt(p / 15), full * 0.07);
-    if (p == 0) {
-        EXPECT_EQ(right, 0);
-    }
-    if (p == 15) {
-        EXPECT_EQ(left, 0);
-    }
+    if (p == 0) { EXPECT_EQ(right, 0); }
+    if (p == 15) { EXPECT_EQ(left, 0); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, Pan, testing::Values(PanCase{0}, PanCase{7}, PanCase{15}, PanCase{3}));
 
 struct RampCase {
     std::uint8_t rate;
-    std::uint8_t control;   // 0 up, 40h down
-    std::uint16_t initial;  // 12-bit volume before the ramp
+    std::uint8_t control;    // 0 up, 40h down
+    std::uint16_t initial;   // 12-bit volume before the ramp
     std::uint8_t low, high;  // ramp start and end registers
     int frames;
     int expected_volume;
@@ -151,15 +147,14 @@ TEST_P(Ramp, StepsOncePerPeriodAndStopsOnItsBound)
     EXPECT_EQ((read8(0x8D) & 1) != 0, c.finished);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ramps, Ramp,
-    testing::Values(RampCase{0x3F, 0x00, 0, 0x00, 0xFF, 64, 64 * 63, false},   // 63 a frame
-                    RampCase{0x3F, 0x00, 0, 0x00, 0xFF, 65, 0xFF0, true},      // all the way in 65
-                    RampCase{0x3F, 0x40, 0xFF0, 0x00, 0xFF, 64, 0xFF0 - 64 * 63, false},
-                    RampCase{0x3F, 0x40, 0xFF0, 0x00, 0xFF, 65, 0, true},
-                    RampCase{0x7F, 0x00, 0, 0x00, 0xFF, 8 * 10, 10 * 63, false},  // every 8 frames
-                    RampCase{0x81, 0x00, 0x100, 0x10, 0x20, 64 * 5, 0x105, false},  // every 64
-                    RampCase{0x3F, 0x00, 0xE0, 0x0E, 0xF8, 60, 0xF80, true}));
+INSTANTIATE_TEST_SUITE_P(Ramps, Ramp,
+                         testing::Values(RampCase{0x3F, 0x00, 0, 0x00, 0xFF, 64, 64 * 63, false},  // 63 a frame
+                                         RampCase{0x3F, 0x00, 0, 0x00, 0xFF, 65, 0xFF0, true},     // all the way in 65
+                                         RampCase{0x3F, 0x40, 0xFF0, 0x00, 0xFF, 64, 0xFF0 - 64 * 63, false},
+                                         RampCase{0x3F, 0x40, 0xFF0, 0x00, 0xFF, 65, 0, true},
+                                         RampCase{0x7F, 0x00, 0, 0x00, 0xFF, 8 * 10, 10 * 63, false},  // every 8 frames
+                                         RampCase{0x81, 0x00, 0x100, 0x10, 0x20, 64 * 5, 0x105, false},  // every 64
+                                         RampCase{0x3F, 0x00, 0xE0, 0x0E, 0xF8, 60, 0xF80, true}));
 
 TEST_F(Voices, PlayOnceVoiceStopsAtItsEndAndFallsSilent)
 {
@@ -267,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DirectionCase{0x48, 20, 5, 15, true, false},   // backward loop
                     DirectionCase{0x48, 20, 10, 30, true, false},  // at the loop start: on from the end
                     DirectionCase{0x48, 20, 12, 28, true, false},
-                    DirectionCase{0x18, 25, 5, 30, true, false},   // bidirectional: turns at the end
+                    DirectionCase{0x18, 25, 5, 30, true, false},  // bidirectional: turns at the end
                     DirectionCase{0x18, 25, 7, 28, true, false},
                     DirectionCase{0x58, 12, 4, 12, false, false},  // and at the loop start
                     DirectionCase{0x40, 15, 5, 10, true, true}));  // backward once: stops at the start

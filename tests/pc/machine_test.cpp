@@ -165,7 +165,8 @@ TEST_F(MachineTest, TimeRunsOnPastTwoToTheSixtyThreeTicks)
     EXPECT_GT(pc::next_event_time(), end);
 
     ASSERT_EQ(seen.size(), 10u);
-    for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], m.retraces_seen - 9 + static_cast<std::int64_t>(i));
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], m.retraces_seen - 9 + static_cast<std::int64_t>(i));
     EXPECT_GT(pc::Vga::retrace_start(seen.back()), beyond_64_bits);
     EXPECT_EQ(pc::Vga::retraces_until(pc::Vga::retrace_start(seen.back())), seen.back());
     const pc::Time last = pc::Vga::retrace_start(seen.back());

@@ -15,8 +15,11 @@ struct FaceFixture {
     MeshObject object{};
 
     FaceFixture(std::vector<ProjectedVertex> points, std::vector<std::uint16_t> face_list)
-        : faces(std::move(face_list)), projected(6 * points.size()), face_normals(6 * faces.size() / 3),
-          vertex_normals(6 * points.size()), shades(6 * std::max(points.size(), faces.size() / 3))
+        : faces(std::move(face_list)),
+          projected(6 * points.size()),
+          face_normals(6 * faces.size() / 3),
+          vertex_normals(6 * points.size()),
+          shades(6 * std::max(points.size(), faces.size() / 3))
     {
         for (std::size_t i = 0; i < points.size(); ++i) store_at(projected.data() + 6 * i, points[i]);
         object.face_list = faces.data();
@@ -82,8 +85,16 @@ TEST(SortFaces, FarFirstAndTiesInCollectOrder)
     RendererVariant& v = flat_variant;
     give_records(v, 5);
     // Depth sums 300, 900, 301, 900, 1200: keys of 300 and 301 tie (quarter sums 75).
-    FaceFixture f({{0, 0, 100}, {0, 10, 100}, {10, 0, 100}, {0, 0, 300}, {0, 10, 300}, {10, 0, 300},
-                   {0, 0, 101}, {0, 0, 400}, {0, 10, 400}, {10, 0, 400}},
+    FaceFixture f({{0, 0, 100},
+                   {0, 10, 100},
+                   {10, 0, 100},
+                   {0, 0, 300},
+                   {0, 10, 300},
+                   {10, 0, 300},
+                   {0, 0, 101},
+                   {0, 0, 400},
+                   {0, 10, 400},
+                   {10, 0, 400}},
                   {0, 1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 7, 8, 9});
     v.visible_count = 0;
     collect_faces(v, f.object);
@@ -91,7 +102,8 @@ TEST(SortFaces, FarFirstAndTiesInCollectOrder)
     const std::array<std::uint8_t*, 5> collected = {v.face_directory[0], v.face_directory[1], v.face_directory[2],
                                                     v.face_directory[3], v.face_directory[4]};
     sort_faces(v);
-    const std::array<std::uint8_t*, 5> expected = {collected[4], collected[1], collected[3], collected[0], collected[2]};
+    const std::array<std::uint8_t*, 5> expected = {collected[4], collected[1], collected[3], collected[0],
+                                                   collected[2]};
     for (int j = 0; j < 5; ++j) EXPECT_EQ(v.face_directory[j], expected[j]) << j;
     for (int j = 1; j < 5; ++j) EXPECT_LE(v.sort_keys[j - 1] & 0xFFFF, v.sort_keys[j] & 0xFFFF);
 }
@@ -139,10 +151,11 @@ TEST(Shading, TextureCoordinatesFromTheVertexNormals)
     collect_faces(v, f.object);
     ASSERT_EQ(v.visible_count, 2u);
     // (U in byte 0, V in byte 2) per corner.
-    const std::uint32_t expected[] = {192 | (128 << 16), 64 | (128 << 16), 128 | (128 << 16),
+    const std::uint32_t expected[] = {192 | (128 << 16), 64 | (128 << 16),  128 | (128 << 16),
                                       128 | (128 << 16), 128 | (192 << 16), 128 | (64 << 16)};
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(load_at<std::uint32_t>(v.face_directory[i / 3] + face_record_texture + 4 * (i % 3)), expected[i]) << i;
+        EXPECT_EQ(load_at<std::uint32_t>(v.face_directory[i / 3] + face_record_texture + 4 * (i % 3)), expected[i])
+            << i;
 }
 
 class FrameTicks : public testing::TestWithParam<std::uint32_t> {};

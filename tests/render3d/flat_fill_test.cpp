@@ -120,7 +120,8 @@ TEST(FlatFill, StaysInsideItsWindow)
     std::uint32_t seed = 12345;
     auto next = [&](int range) {
         seed = seed * 1103515245u + 12345u;
-        return static_cast<std::int16_t>(static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(2 * range)) - range / 2);
+        return static_cast<std::int16_t>(static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(2 * range)) -
+                                         range / 2);
     };
     for (const SpanMode mode : {SpanMode::solid, SpanMode::blend}) {
         fill_target.span_mode = mode;

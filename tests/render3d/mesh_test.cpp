@@ -83,9 +83,7 @@ TEST(BuiltinMesh, WordIsAnExtrusionWithoutDegenerateFaces)
         // The flat variant keeps the low 16 bits of each component.
         for (std::int32_t k : n) EXPECT_TRUE(k > -32768 && k < 32768) << "face " << f;
         // A cap faces away from its own side of the slab.
-        if (a.y == b.y && b.y == c.y) {
-            EXPECT_EQ(n[1] < 0, a.y == -6) << "face " << f;
-        }
+        if (a.y == b.y && b.y == c.y) { EXPECT_EQ(n[1] < 0, a.y == -6) << "face " << f; }
     }
 }
 

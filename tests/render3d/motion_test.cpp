@@ -63,9 +63,7 @@ TEST(Motion, EasedMoveStartsSlowAndEndsOnTarget)
         previous = r.object.position.x;
         // Half-way, step 51 (n = 50): phase (327 * 50) / 16 = 1021, weight
         // (sine[4093] = -301, >> 7 = -3) + 512 = 509, so 515/1024 of the way.
-        if (k == 51) {
-            EXPECT_EQ(r.object.position, (Vector16{515, -515, 0}));
-        }
+        if (k == 51) { EXPECT_EQ(r.object.position, (Vector16{515, -515, 0})); }
     }
     EXPECT_EQ(r.object.position, (Vector16{1024, -1024, 0}));
     EXPECT_EQ(r.m.state, motion_ended);

@@ -79,7 +79,8 @@ TEST(ComputeNormals, FigureGetsOneNormalPerVertexAndOneRecordPerFace)
     std::vector<std::uint8_t> frame;
     prepare_figure(frame);
     EXPECT_EQ(textured_variant.directory_used, 2241u);
-    std::set<std::uint8_t*> records(textured_variant.face_directory.begin(), textured_variant.face_directory.begin() + 2241);
+    std::set<std::uint8_t*> records(textured_variant.face_directory.begin(),
+                                    textured_variant.face_directory.begin() + 2241);
     EXPECT_EQ(records.size(), 2241u);
     int unit = 0;
     for (std::uint32_t i = 0; i < builtin_meshes.mesh_d.vertex_count; ++i) {

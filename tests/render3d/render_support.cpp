@@ -39,7 +39,10 @@ void prepare_logo()
     prepare_flat_renderer();
 }
 
-FlatTarget::FlatTarget(std::uint8_t f) : block(66004, f), fill(f) { fill_target.target_frame_buffer = block.data() + 600; }
+FlatTarget::FlatTarget(std::uint8_t f) : block(66004, f), fill(f)
+{
+    fill_target.target_frame_buffer = block.data() + 600;
+}
 
 std::pair<int, int> FlatTarget::covered(int row) const
 {

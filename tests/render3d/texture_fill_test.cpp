@@ -25,7 +25,8 @@ struct TextureTarget {
     std::uint8_t at(int x, int row) const { return block[guard + 320 * row + x]; }
     int painted() const
     {
-        return static_cast<int>(std::count_if(block.begin(), block.end(), [](std::uint8_t p) { return p != background; }));
+        return static_cast<int>(
+            std::count_if(block.begin(), block.end(), [](std::uint8_t p) { return p != background; }));
     }
     bool guards_clean() const
     {
@@ -129,8 +130,9 @@ TEST(TextureFill, StaysInsideTheFrame)
     };
     for (int n = 0; n < 3000; ++n) {
         auto c = [&] {
-            return TexturedCorner{pack_vertex(static_cast<std::int16_t>(next(-300, 620)), static_cast<std::int16_t>(next(-200, 400))),
-                                  static_cast<std::uint16_t>(next(0, 65536)), static_cast<std::uint16_t>(next(0, 65536))};
+            return TexturedCorner{
+                pack_vertex(static_cast<std::int16_t>(next(-300, 620)), static_cast<std::int16_t>(next(-200, 400))),
+                static_cast<std::uint16_t>(next(0, 65536)), static_cast<std::uint16_t>(next(0, 65536))};
         };
         fill_textured_triangle(c(), c(), c());
     }

@@ -96,7 +96,8 @@ TEST_F(ScreenMachine, TextPagesPutTheBackgroundUpAndTypeForTheirWholeLength)
         EXPECT_TRUE(up_at_first_retrace);
         EXPECT_EQ(frames_since_start(), page.frames);
         EXPECT_TRUE(std::equal(pc::machine().vga.dac.begin(), pc::machine().vga.dac.end(), background.palette));
-        EXPECT_EQ(screen(), render_expected_text(plain, page.text, std::strlen(reinterpret_cast<const char*>(page.text))));
+        EXPECT_EQ(screen(),
+                  render_expected_text(plain, page.text, std::strlen(reinterpret_cast<const char*>(page.text))));
     }
 }
 

@@ -149,17 +149,24 @@ using S = Step;
 INSTANTIATE_TEST_SUITE_P(
     Exits, ExitOrder,
     testing::Values(
-        ExitCase{"ShutDownWithMusicAndTimer", true, true, false,
-                 {S::text_mode, S::stop_music, S::remove_frame_timer, S::exit_to_dos}, 0},
+        ExitCase{"ShutDownWithMusicAndTimer",
+                 true,
+                 true,
+                 false,
+                 {S::text_mode, S::stop_music, S::remove_frame_timer, S::exit_to_dos},
+                 0},
         ExitCase{"ShutDownWithMusicOnly", true, false, false, {S::text_mode, S::stop_music, S::exit_to_dos}, 0},
-        ExitCase{"ShutDownWithTimerOnly", false, true, false,
-                 {S::text_mode, S::remove_frame_timer, S::exit_to_dos}, 0},
+        ExitCase{"ShutDownWithTimerOnly", false, true, false, {S::text_mode, S::remove_frame_timer, S::exit_to_dos}, 0},
         ExitCase{"ShutDownWithNeither", false, false, false, {S::text_mode, S::exit_to_dos}, 0},
-        ExitCase{"OutOfMemoryWithMusicAndTimer", true, true, true,
-                 {S::text_mode, S::stop_music, S::remove_frame_timer, S::exit_to_dos}, 1},
+        ExitCase{"OutOfMemoryWithMusicAndTimer",
+                 true,
+                 true,
+                 true,
+                 {S::text_mode, S::stop_music, S::remove_frame_timer, S::exit_to_dos},
+                 1},
         ExitCase{"OutOfMemoryWithMusicOnly", true, false, true, {S::text_mode, S::stop_music, S::exit_to_dos}, 1},
-        ExitCase{"OutOfMemoryWithTimerOnly", false, true, true,
-                 {S::text_mode, S::remove_frame_timer, S::exit_to_dos}, 1},
+        ExitCase{
+            "OutOfMemoryWithTimerOnly", false, true, true, {S::text_mode, S::remove_frame_timer, S::exit_to_dos}, 1},
         ExitCase{"OutOfMemoryWithNeither", false, false, true, {S::text_mode, S::exit_to_dos}, 1}),
     [](const testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
 

@@ -66,7 +66,8 @@ TEST(ShowState, AfterTheResetASecondShowInTheSameProcessIsTheFirstAgain)
     EXPECT_EQ(b.size(), a.size());
     const auto [in_first, in_second] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
     if (in_first != a.end() && in_second != b.end())
-        ADD_FAILURE() << "line " << (in_first - a.begin()) << "\n  first:  " << *in_first << "\n  second: " << *in_second;
+        ADD_FAILURE() << "line " << (in_first - a.begin()) << "\n  first:  " << *in_first
+                      << "\n  second: " << *in_second;
 }
 
 }  // namespace

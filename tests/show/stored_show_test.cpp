@@ -50,7 +50,8 @@ struct ShowRun {
 ShowRun run_show(bool with_card, std::optional<std::int64_t> esc_at_frame, const std::vector<Screenshot>& shots = {})
 {
     TemporaryFolder folder;
-    for (const char* name : {"vompa.mod", "chin"}) folder.write(name, read_file(std::string(VOMPA_SOURCE_DIR) + "/data/" + name));
+    for (const char* name : {"vompa.mod", "chin"})
+        folder.write(name, read_file(std::string(VOMPA_SOURCE_DIR) + "/data/" + name));
     if (with_card) setenv("ULTRASND", "240,1,1,5", 1);
     else unsetenv("ULTRASND");
     ShowRun run;
@@ -175,11 +176,13 @@ std::string actual_picture_path(bool with_card, std::int64_t frame, const std::s
 {
     std::string name = picture_name(part);
     name.insert(name.size() - 4, "-ACTUAL");
-    return actual_dir + "/" + (with_card ? "with-card" : "without-card") + "-retrace-" + std::to_string(frame) + "-" + name;
+    return actual_dir + "/" + (with_card ? "with-card" : "without-card") + "-retrace-" + std::to_string(frame) + "-" +
+           name;
 }
 
 // Runs the show again up to `frame` and keeps its screenshot beside the build.
-std::string keep_actual_picture(bool with_card, std::optional<std::int64_t> esc, std::int64_t frame, const std::string& part)
+std::string keep_actual_picture(bool with_card, std::optional<std::int64_t> esc, std::int64_t frame,
+                                const std::string& part)
 {
     const std::string path = actual_picture_path(with_card, frame, part);
     run_show(with_card, esc, {{frame, path}});
@@ -188,7 +191,8 @@ std::string keep_actual_picture(bool with_card, std::optional<std::int64_t> esc,
 
 // Compares a fresh run's trace with the stored one; on a difference names the retrace,
 // its part and the picture of it that was kept.
-void expect_trace_as_stored(const ShowRun& run, bool with_card, std::optional<std::int64_t> esc, const std::string& stored_name)
+void expect_trace_as_stored(const ShowRun& run, bool with_card, std::optional<std::int64_t> esc,
+                            const std::string& stored_name)
 {
     const std::string stored = stored_text(stored_name);
     ASSERT_FALSE(stored.empty()) << "no stored trace " << golden + stored_name;
@@ -201,11 +205,12 @@ void expect_trace_as_stored(const ShowRun& run, bool with_card, std::optional<st
     const std::string part = part_of(find_parts(parse_trace(stored), chin_palette().data()), frame);
     const std::string picture = keep_actual_picture(with_card, esc, frame, part);
     const bool part_pictured = std::filesystem::exists(golden + picture_name(part));
-    ADD_FAILURE() << "the show " << (with_card ? "with" : "without") << " the card differs from " << stored_name << " at retrace "
-                  << frame << ", in the part \"" << part << "\"\n  stored: " << stored_line << "\n  fresh:  " << fresh_line
-                  << "\n  the fresh picture of that retrace: " << picture
+    ADD_FAILURE() << "the show " << (with_card ? "with" : "without") << " the card differs from " << stored_name
+                  << " at retrace " << frame << ", in the part \"" << part << "\"\n  stored: " << stored_line
+                  << "\n  fresh:  " << fresh_line << "\n  the fresh picture of that retrace: " << picture
                   << (part_pictured ? "\n  the stored picture of that part: " + golden + picture_name(part) : "")
-                  << "\n  if the change is deliberate: " << regenerate << ", then look at the diff before committing it";
+                  << "\n  if the change is deliberate: " << regenerate
+                  << ", then look at the diff before committing it";
 }
 
 TEST(StoredShow, WithTheCardEveryRetraceAndEverySecondOfSoundAreAsStored)
@@ -241,19 +246,24 @@ TEST(StoredShow, WithTheCardEveryRetraceAndEverySecondOfSoundAreAsStored)
     EXPECT_EQ(summary(run), stored_text("with_card_summary.txt")) << "status, mode and console; " << regenerate;
     expect_trace_as_stored(run, true, std::nullopt, "with_card_trace.txt.gz");
     std::string fresh_line, stored_line;
-    const std::size_t line = first_differing_line(run.sound, stored_text("with_card_sound.txt"), fresh_line, stored_line);
+    const std::size_t line =
+        first_differing_line(run.sound, stored_text("with_card_sound.txt"), fresh_line, stored_line);
     EXPECT_EQ(line, 0u) << "the card's sound differs from with_card_sound.txt (second, CRC-32) at line " << line
-                        << "\n  stored: " << stored_line << "\n  fresh:  " << fresh_line << "\n  if deliberate: " << regenerate;
+                        << "\n  stored: " << stored_line << "\n  fresh:  " << fresh_line
+                        << "\n  if deliberate: " << regenerate;
 
     for (const StoredPart& p : parts) {
         RgbPicture fresh, stored;
         ASSERT_TRUE(read_png(dir + "/" + picture_name(p.name), fresh)) << p.name;
-        ASSERT_TRUE(read_png(golden + picture_name(p.name), stored)) << "stored picture " << golden + picture_name(p.name);
+        ASSERT_TRUE(read_png(golden + picture_name(p.name), stored))
+            << "stored picture " << golden + picture_name(p.name);
         if (fresh.rgb != stored.rgb) {
             const std::string kept = actual_picture_path(true, p.picture_frame, p.name);
-            std::filesystem::copy_file(dir + "/" + picture_name(p.name), kept, std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(dir + "/" + picture_name(p.name), kept,
+                                       std::filesystem::copy_options::overwrite_existing);
             ADD_FAILURE() << "the picture of \"" << p.name << "\" at retrace " << p.picture_frame << " differs from "
-                          << golden + picture_name(p.name) << "; the fresh one: " << kept << "; if deliberate: " << regenerate;
+                          << golden + picture_name(p.name) << "; the fresh one: " << kept
+                          << "; if deliberate: " << regenerate;
         }
     }
     std::filesystem::remove_all(dir);

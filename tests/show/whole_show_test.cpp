@@ -36,7 +36,8 @@ std::vector<TraceLine> read_trace(const std::string& path)
     std::vector<TraceLine> lines;
     std::ifstream in(path);
     TraceLine t{};
-    while (in >> t.frame >> t.mode >> t.position >> t.row >> std::hex >> t.pixels >> t.dac >> std::dec) lines.push_back(t);
+    while (in >> t.frame >> t.mode >> t.position >> t.row >> std::hex >> t.pixels >> t.dac >> std::dec)
+        lines.push_back(t);
     return lines;
 }
 
@@ -99,9 +100,12 @@ TEST(WholeShow, WithTheCardRunsEverySceneOnItsCueAndEndsByItself)
     // text page; the first frame showing a part's palette is at most a frame into it.
     const std::uint32_t effect_palette = crc_of(textures.palette_a);
     const std::int64_t prism = first_frame(run.trace, 0, [&](const TraceLine& t) { return t.dac == effect_palette; });
-    const std::int64_t page_1 = first_frame(run.trace, prism, [&](const TraceLine& t) { return t.dac == text_palette; });
-    const std::int64_t landscape = first_frame(run.trace, page_1, [&](const TraceLine& t) { return t.dac == effect_palette; });
-    const std::int64_t page_2 = first_frame(run.trace, landscape, [&](const TraceLine& t) { return t.dac == text_palette; });
+    const std::int64_t page_1 =
+        first_frame(run.trace, prism, [&](const TraceLine& t) { return t.dac == text_palette; });
+    const std::int64_t landscape =
+        first_frame(run.trace, page_1, [&](const TraceLine& t) { return t.dac == effect_palette; });
+    const std::int64_t page_2 =
+        first_frame(run.trace, landscape, [&](const TraceLine& t) { return t.dac == text_palette; });
     ASSERT_GT(prism, 0);
     EXPECT_GE(page_1 - prism, 878 - 1);
     EXPECT_LE(page_1 - prism, 878 + 2);
@@ -116,11 +120,13 @@ TEST(WholeShow, WithTheCardRunsEverySceneOnItsCueAndEndsByItself)
     EXPECT_GE(figure - cue, 0);
     EXPECT_LE(figure - cue, 1);
     // It lasts until its fade, from frame 1150 over 256 frames, is through.
-    const std::int64_t picture = first_frame(run.trace, figure, [&](const TraceLine& t) { return t.dac == picture_palette; });
+    const std::int64_t picture =
+        first_frame(run.trace, figure, [&](const TraceLine& t) { return t.dac == picture_palette; });
     EXPECT_GE(picture - figure, 1150 + 256 - 1);
     EXPECT_LE(picture - figure, 1150 + 256 + 2);
     // The picture part lasts the 1682 steps of its script; the third text page follows.
-    const std::int64_t text_page = first_frame(run.trace, picture, [&](const TraceLine& t) { return t.dac == text_palette; });
+    const std::int64_t text_page =
+        first_frame(run.trace, picture, [&](const TraceLine& t) { return t.dac == text_palette; });
     EXPECT_GE(text_page - picture, 1682);
     EXPECT_LE(text_page - picture, 1682 + 4);
     // After the credits, the end part waits for position 22, then runs its 3493 steps.
@@ -212,14 +218,16 @@ TEST(WholeShow, WithoutAWholeFileStartUpEndsWithAMessage)
         }
         std::string out;
         // A run that hangs is stopped and fails with the status of the time-out.
-        const int status = run_command("cd " + dir + " && ULTRASND=240,1,1,5 timeout 60 " VOMPA_BINARY
-                                       " --headless --esc-at-frame 100 --trace t.txt 2>/dev/null",
+        const int status = run_command("cd " + dir +
+                                           " && ULTRASND=240,1,1,5 timeout 60 " VOMPA_BINARY
+                                           " --headless --esc-at-frame 100 --trace t.txt 2>/dev/null",
                                        out);
         EXPECT_EQ(status, c.status) << what;
         EXPECT_EQ(out, c.console) << what;
         // A failure leaves before the screen mode changes.
         const std::vector<TraceLine> trace = read_trace(dir + "/t.txt");
-        const bool graphics = std::any_of(trace.begin(), trace.end(), [](const TraceLine& t) { return t.mode == 0x13; });
+        const bool graphics =
+            std::any_of(trace.begin(), trace.end(), [](const TraceLine& t) { return t.mode == 0x13; });
         EXPECT_EQ(graphics, c.status == 0) << what;
         std::filesystem::remove_all(dir);
     }

@@ -49,9 +49,7 @@ int run_command(const std::string& command, std::string& output)
 
 int run_real_time_command(const std::string& command, std::string& output)
 {
-    return run_command("{ flock -x 9; " + command +
-                           "; } 9>/tmp/vompa-real-time-tests.lock",
-                       output);
+    return run_command("{ flock -x 9; " + command + "; } 9>/tmp/vompa-real-time-tests.lock", output);
 }
 
 std::string make_temp_dir()

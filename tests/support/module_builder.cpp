@@ -37,7 +37,8 @@ ModuleBuilder& ModuleBuilder::sample(int number, TestSample s)
 ModuleBuilder& ModuleBuilder::cell(int pattern, int row, int channel, std::uint16_t period, std::uint8_t sample,
                                    std::uint8_t effect, std::uint8_t param)
 {
-    if (patterns_.size() <= static_cast<std::size_t>(pattern)) patterns_.resize(static_cast<std::size_t>(pattern) + 1, std::vector<std::uint8_t>(1024, 0));
+    if (patterns_.size() <= static_cast<std::size_t>(pattern))
+        patterns_.resize(static_cast<std::size_t>(pattern) + 1, std::vector<std::uint8_t>(1024, 0));
     std::uint8_t* c = &patterns_[static_cast<std::size_t>(pattern)][static_cast<std::size_t>(row * 16 + channel * 4)];
     c[0] = static_cast<std::uint8_t>((sample & 0xF0) | (period >> 8 & 0x0F));
     c[1] = static_cast<std::uint8_t>(period);
@@ -73,7 +74,10 @@ ModuleBuilder with_samples()
     return m;
 }
 
-std::uint8_t sample_byte(int number, std::uint32_t i) { return static_cast<std::uint8_t>(number * 37 + i * 7 + (i >> 8)); }
+std::uint8_t sample_byte(int number, std::uint32_t i)
+{
+    return static_cast<std::uint8_t>(number * 37 + i * 7 + (i >> 8));
+}
 
 bool write_module_file(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {

@@ -9,7 +9,8 @@ std::vector<TraceLine> parse_trace(const std::string& text)
     std::vector<TraceLine> lines;
     std::istringstream in(text);
     TraceLine t;
-    while (in >> t.frame >> t.mode >> t.position >> t.row >> std::hex >> t.pixels >> t.dac >> std::dec) lines.push_back(t);
+    while (in >> t.frame >> t.mode >> t.position >> t.row >> std::hex >> t.pixels >> t.dac >> std::dec)
+        lines.push_back(t);
     return lines;
 }
 

@@ -45,8 +45,8 @@ using Row = std::tuple<int, int, int>;  // position, row, notes
 
 std::vector<Row> jumping_song_rows()
 {
-    std::vector<Row> rows = {{1, 0, 1}, {1, 1, 0}, {1, 63, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 1},
-                             {3, 10, 0}, {3, 11, 0}, {3, 12, 0}};
+    std::vector<Row> rows = {{1, 0, 1}, {1, 1, 0},  {1, 63, 0}, {2, 0, 0}, {2, 1, 0},
+                             {2, 2, 1}, {3, 10, 0}, {3, 11, 0}, {3, 12, 0}};
     for (int row = 5; row <= 62; ++row) rows.emplace_back(1, row, 0);
     return rows;
 }
@@ -110,12 +110,15 @@ TEST_F(PlayModule, TheProgramSaysWhenTheTimeLimitStoppedIt)
         const char* message;
         std::size_t rows;
     };
-    for (const Case& c : {Case{"", "", jumping_song_rows().size()},
-                          Case{" 0.5", "play_module: stopped at the time limit of 0.5 s before the song came back to a row it had played\n", 4}}) {
+    for (const Case& c :
+         {Case{"", "", jumping_song_rows().size()},
+          Case{" 0.5",
+               "play_module: stopped at the time limit of 0.5 s before the song came back to a row it had played\n",
+               4}}) {
         SCOPED_TRACE(std::string("limit") + c.limit);
         std::string output;
-        const int status = run_command(std::string(PLAY_MODULE_BINARY) + " " + folder + " " + folder + "/out.wav " + folder +
-                                           "/rows.txt" + c.limit + " 2>&1",
+        const int status = run_command(std::string(PLAY_MODULE_BINARY) + " " + folder + " " + folder + "/out.wav " +
+                                           folder + "/rows.txt" + c.limit + " 2>&1",
                                        output);
         EXPECT_EQ(status, 0);
         EXPECT_EQ(output, c.message);

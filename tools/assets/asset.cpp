@@ -26,10 +26,16 @@ std::vector<RegisteredAsset> registered_assets()
 
 Bytes make_rix(int width, int height, const std::vector<std::uint8_t>& palette, const std::vector<std::uint8_t>& pixels)
 {
-    const std::uint8_t header[10] = {'R', 'I', 'X', '3',
-                                     static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(width >> 8),
-                                     static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(height >> 8),
-                                     0xAF, 0x00};
+    const std::uint8_t header[10] = {'R',
+                                     'I',
+                                     'X',
+                                     '3',
+                                     static_cast<std::uint8_t>(width),
+                                     static_cast<std::uint8_t>(width >> 8),
+                                     static_cast<std::uint8_t>(height),
+                                     static_cast<std::uint8_t>(height >> 8),
+                                     0xAF,
+                                     0x00};
     // The file is sized once and filled: growing it by insertion makes GCC 12's
     // array-bounds analysis report a false overflow at -O3.
     Bytes out(sizeof header + palette.size() + pixels.size());
@@ -48,7 +54,8 @@ PreviewImage preview_indexed(const std::string& name, int width, int height, con
             const std::uint8_t index = pixels[static_cast<std::size_t>(y / scale) * width + x / scale];
             for (int c = 0; c < 3; ++c) {
                 const int v = palette[index * 3u + c] & 63;
-                p.rgb[(static_cast<std::size_t>(y) * p.width + x) * 3 + c] = static_cast<std::uint8_t>((v * 255 + 31) / 63);
+                p.rgb[(static_cast<std::size_t>(y) * p.width + x) * 3 + c] =
+                    static_cast<std::uint8_t>((v * 255 + 31) / 63);
             }
         }
     return p;

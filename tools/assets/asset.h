@@ -16,8 +16,8 @@ struct PreviewImage {
 };
 
 struct AssetOutput {
-    Bytes bytes;                          // the file's contents
-    std::vector<PreviewImage> previews;   // optional pictures for review (not committed)
+    Bytes bytes;                         // the file's contents
+    std::vector<PreviewImage> previews;  // optional pictures for review (not committed)
 };
 
 using AssetMaker = AssetOutput (*)();
@@ -39,5 +39,5 @@ Bytes make_rix(int width, int height, const std::vector<std::uint8_t>& palette76
                const std::vector<std::uint8_t>& pixels);
 // A preview of palettized pixels, each pixel enlarged `scale` times.
 PreviewImage preview_indexed(const std::string& name, int width, int height,
-                             const std::vector<std::uint8_t>& palette768,
-                             const std::vector<std::uint8_t>& pixels, int scale = 2);
+                             const std::vector<std::uint8_t>& palette768, const std::vector<std::uint8_t>& pixels,
+                             int scale = 2);

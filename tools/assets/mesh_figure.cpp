@@ -28,8 +28,8 @@ Point3 normalized(Point3 v)
 // (made perpendicular to the spine); the second axis completes the frame. `squareness`
 // from 0 (ellipse) to 1 (squircle) makes the sections boxier. Poles close the ends
 // marked End::pole.
-void add_tube(Mesh& mesh, const std::vector<Ring>& rings, int segments, Point3 across, End first_end,
-              Point3 first_pole, End last_end, Point3 last_pole, double squareness = 0)
+void add_tube(Mesh& mesh, const std::vector<Ring>& rings, int segments, Point3 across, End first_end, Point3 first_pole,
+              End last_end, Point3 last_pole, double squareness = 0)
 {
     const int base = static_cast<int>(mesh.vertices.size());
     const int count = static_cast<int>(rings.size());
@@ -50,7 +50,8 @@ void add_tube(Mesh& mesh, const std::vector<Ring>& rings, int segments, Point3 a
             ca *= k;
             sa *= k;
             const double a = rings[i].r1 * ca, b = rings[i].r2 * sa;
-            mesh.vertices.push_back({c[0] + a * e1[0] + b * e2[0], c[1] + a * e1[1] + b * e2[1], c[2] + a * e1[2] + b * e2[2]});
+            mesh.vertices.push_back(
+                {c[0] + a * e1[0] + b * e2[0], c[1] + a * e1[1] + b * e2[1], c[2] + a * e1[2] + b * e2[2]});
         }
     }
     auto at = [&](int ring, int s) { return base + ring * segments + (s % segments); };
@@ -133,7 +134,7 @@ void add_arm_and_hand(Mesh& mesh, double side, double spread)
     const std::vector<std::array<double, 6>> spine = {
         // x, y, z, r1, r2
         {34, 0, 150, 11, 11, 0}, {44, 0, 146, 14, 13, 0}, {49, 1, 130, 13, 12, 0}, {51, 1, 112, 11, 11, 0},
-        {53, 1, 92, 10, 10, 0},  {55, 1, 72, 9, 9, 0},    {57, -1, 52, 10, 9, 0}, {59, -2, 30, 9, 8, 0},
+        {53, 1, 92, 10, 10, 0},  {55, 1, 72, 9, 9, 0},    {57, -1, 52, 10, 9, 0},  {59, -2, 30, 9, 8, 0},
         {61, -3, 8, 7, 6, 0},    {62, -3, -6, 6, 5, 0}};
     std::vector<Ring> rings;
     for (std::size_t i = 0; i < spine.size(); ++i) {
@@ -145,17 +146,17 @@ void add_arm_and_hand(Mesh& mesh, double side, double spread)
 
     // The hand: a mitten, flat across x, from the wrist down to the finger tips.
     const double hx = side * (63 + spread * 166.0 / 156);
-    const auto hand = vertical_rings(hx, {{-2, 5, 8, -3}, {-14, 6, 11, -3}, {-30, 5.5, 11, -2},
-                                          {-46, 4.5, 9, -1}, {-58, 3, 6, -1}});
+    const auto hand =
+        vertical_rings(hx, {{-2, 5, 8, -3}, {-14, 6, 11, -3}, {-30, 5.5, 11, -2}, {-46, 4.5, 9, -1}, {-58, 3, 6, -1}});
     add_tube(mesh, hand, 8, {1, 0, 0}, End::pole, {hx, -3, 2}, End::pole, {hx - side * 1, -1, -64});
 }
 
 void add_leg_and_foot(Mesh& mesh, double side)
 {
     const std::vector<std::array<double, 6>> spine = {
-        {18, 0, 22, 17, 17, 0},  {20, 0, 0, 19, 19, 0},   {20, -1, -30, 18, 18, 0}, {19, -1, -65, 15, 15, 0},
+        {18, 0, 22, 17, 17, 0},    {20, 0, 0, 19, 19, 0},     {20, -1, -30, 18, 18, 0}, {19, -1, -65, 15, 15, 0},
         {18, -2, -105, 12, 12, 0}, {18, -2, -130, 11, 12, 0}, {17, 1, -160, 12, 13, 0}, {17, 2, -190, 10, 10, 0},
-        {16, 3, -220, 7, 7, 0},  {16, 3, -245, 6, 6, 0}};
+        {16, 3, -220, 7, 7, 0},    {16, 3, -245, 6, 6, 0}};
     std::vector<Ring> rings;
     for (const auto& s : spine) rings.push_back({{side * s[0], s[1], s[2]}, s[3], s[4]});
     add_tube(mesh, rings, 14, {1, 0, 0}, End::open, {}, End::open, {});
@@ -165,7 +166,11 @@ void add_leg_and_foot(Mesh& mesh, double side)
     std::vector<Ring> foot;
     const std::vector<std::array<double, 5>> sections = {
         // y, half-width, half-height, centre z, outward shift of the toes
-        {10, 9, 10, -251, 0}, {-2, 11, 13, -249, 0}, {-20, 12, 10, -252, 1}, {-36, 12, 7, -255, 2}, {-46, 10, 5, -257, 3}};
+        {10, 9, 10, -251, 0},
+        {-2, 11, 13, -249, 0},
+        {-20, 12, 10, -252, 1},
+        {-36, 12, 7, -255, 2},
+        {-46, 10, 5, -257, 3}};
     for (const auto& [y, rx, rz, cz, out] : sections) foot.push_back({{fx + side * out, y, cz}, rx, rz});
     add_tube(mesh, foot, 10, {1, 0, 0}, End::pole, {fx, 16, -250}, End::pole, {fx + side * 3, -52, -258});
 }

@@ -19,10 +19,7 @@ Outline shifted(Outline o, double dx)
     return o;
 }
 
-Outline letter_v()
-{
-    return {{0, 60}, {20, 60}, {29, 22}, {38, 60}, {58, 60}, {39, -24}, {19, -24}};
-}
+Outline letter_v() { return {{0, 60}, {20, 60}, {29, 22}, {38, 60}, {58, 60}, {39, -24}, {19, -24}}; }
 
 // One half of the o: an elliptical band from the top gap round to the bottom gap.
 Outline o_half(bool right)
@@ -45,14 +42,14 @@ Outline o_half(bool right)
 
 Outline letter_m()
 {
-    return {{0, -24}, {0, 60},   {32, 60},  {36, 56},  {40, 60},  {62, 60},  {72, 50},  {72, -24}, {56, -24},
-            {56, 40}, {50, 46},  {44, 40},  {44, -24}, {28, -24}, {28, 40},  {22, 46},  {16, 40}};
+    return {{0, -24}, {0, 60},  {32, 60}, {36, 56},  {40, 60},  {62, 60}, {72, 50}, {72, -24}, {56, -24},
+            {56, 40}, {50, 46}, {44, 40}, {44, -24}, {28, -24}, {28, 40}, {22, 46}, {16, 40}};
 }
 
 // The p: stem with descender, bowl joined at the top, a gap where it meets the stem below.
 Outline letter_p()
 {
-    return {{0, -54}, {0, 60},  {34, 60}, {50, 55}, {59, 40}, {60, 14}, {55, -8}, {45, -20}, {34, -24},
+    return {{0, -54},  {0, 60},  {34, 60}, {50, 55}, {59, 40}, {60, 14}, {55, -8}, {45, -20}, {34, -24},
             {26, -24}, {26, -6}, {34, -6}, {40, 2},  {42, 18}, {40, 34}, {34, 42}, {17, 42},  {17, -54}};
 }
 
@@ -103,7 +100,8 @@ std::vector<Triangle> triangulate(const std::vector<IntPoint>& pts, const std::v
                 const int other = ids[other_slot];
                 if (other == a || other == b || other == c) continue;
                 const IntPoint& p = pts[other];
-                if (cross2(pts[a], pts[b], p) >= 0 && cross2(pts[b], pts[c], p) >= 0 && cross2(pts[c], pts[a], p) >= 0) {
+                if (cross2(pts[a], pts[b], p) >= 0 && cross2(pts[b], pts[c], p) >= 0 &&
+                    cross2(pts[c], pts[a], p) >= 0) {
                     blocked = true;
                     break;
                 }
@@ -126,8 +124,12 @@ std::vector<Triangle> triangulate(const std::vector<IntPoint>& pts, const std::v
 
 AssetOutput make_mesh_ef()
 {
-    std::vector<Outline> pieces = {letter_v(),    shifted(o_half(false), 66), shifted(o_half(true), 66),
-                                   shifted(letter_m(), 132), shifted(letter_p(), 212), shifted(letter_a(), 280)};
+    std::vector<Outline> pieces = {letter_v(),
+                                   shifted(o_half(false), 66),
+                                   shifted(o_half(true), 66),
+                                   shifted(letter_m(), 132),
+                                   shifted(letter_p(), 212),
+                                   shifted(letter_a(), 280)};
     for (Outline& o : pieces)
         if (signed_area(o) < 0) std::reverse(o.begin(), o.end());
 
@@ -141,11 +143,14 @@ AssetOutput make_mesh_ef()
 
     IntMesh mesh;
     std::vector<IntPoint> pts;
-    for (std::size_t i = 0; i + 1 < fitted.vertices.size(); ++i) pts.push_back({fitted.vertices[i][0], fitted.vertices[i][2]});
+    for (std::size_t i = 0; i + 1 < fitted.vertices.size(); ++i)
+        pts.push_back({fitted.vertices[i][0], fitted.vertices[i][2]});
     const int n = static_cast<int>(pts.size());
     // Vertex i at y = -6 (the front, toward the viewer), vertex n + i at y = 10.
-    for (const auto& p : pts) mesh.vertices.push_back({static_cast<std::int16_t>(p[0]), -6, static_cast<std::int16_t>(p[1])});
-    for (const auto& p : pts) mesh.vertices.push_back({static_cast<std::int16_t>(p[0]), 10, static_cast<std::int16_t>(p[1])});
+    for (const auto& p : pts)
+        mesh.vertices.push_back({static_cast<std::int16_t>(p[0]), -6, static_cast<std::int16_t>(p[1])});
+    for (const auto& p : pts)
+        mesh.vertices.push_back({static_cast<std::int16_t>(p[0]), 10, static_cast<std::int16_t>(p[1])});
 
     int first = 0;
     for (const Outline& o : pieces) {

@@ -50,7 +50,8 @@ Bytes write_module(const Module& module)
     out[950] = static_cast<std::uint8_t>(module.order.size());
     out[951] = module.restart_position;
     for (std::size_t i = 0; i < module.order.size(); ++i) {
-        if (module.order[i] >= module.patterns.size()) throw std::runtime_error("module: order names a missing pattern");
+        if (module.order[i] >= module.patterns.size())
+            throw std::runtime_error("module: order names a missing pattern");
         out[952 + i] = module.order[i];
         highest = std::max(highest, module.order[i]);
     }

@@ -7,10 +7,9 @@
 
 namespace {
 
-constexpr std::array<std::uint16_t, 36> periods = {
-    856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
-    428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
-    214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113};
+constexpr std::array<std::uint16_t, 36> periods = {856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
+                                                   428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
+                                                   214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113};
 
 struct Cell {
     int note = -1;  // 0..35, -1: none
@@ -180,7 +179,8 @@ private:
         }
         if (at < token.size() && token[at] == '@') {
             const std::size_t slash = token.find('/', at);
-            c.sample = instrument(token.substr(at + 1, slash == std::string::npos ? std::string::npos : slash - at - 1));
+            c.sample =
+                instrument(token.substr(at + 1, slash == std::string::npos ? std::string::npos : slash - at - 1));
             at = slash == std::string::npos ? token.size() : slash;
         } else if (c.note >= 0) {
             c.sample = default_instrument_;
@@ -197,8 +197,9 @@ private:
     void insert_phrase(std::string reference, Track& track)
     {
         int times = 1;
-        if (const auto x = reference.rfind('x'); x != std::string::npos && x + 1 < reference.size() &&
-                                                   reference.find_first_not_of("0123456789", x + 1) == std::string::npos) {
+        if (const auto x = reference.rfind('x');
+            x != std::string::npos && x + 1 < reference.size() &&
+            reference.find_first_not_of("0123456789", x + 1) == std::string::npos) {
             times = std::stoi(reference.substr(x + 1));
             reference.erase(x);
         }
@@ -233,8 +234,8 @@ private:
         for (int ch = 0; ch < module_channels; ++ch) {
             const Track& t = channels_[static_cast<std::size_t>(ch)];
             if (t.size() > static_cast<std::size_t>(rows_))
-                fail("pattern " + name_ + " channel " + std::to_string(ch) + " has " + std::to_string(t.size()) + " rows, more than " +
-                     std::to_string(rows_));
+                fail("pattern " + name_ + " channel " + std::to_string(ch) + " has " + std::to_string(t.size()) +
+                     " rows, more than " + std::to_string(rows_));
             for (std::size_t r = 0; r < t.size(); ++r) {
                 ModuleCell& m = pattern[r][static_cast<std::size_t>(ch)];
                 m.period = t[r].note >= 0 ? periods[static_cast<std::size_t>(t[r].note)] : 0;
@@ -245,7 +246,8 @@ private:
         }
         auto place = [&](int row, int channel, int effect, int param) {
             ModuleCell& m = pattern[static_cast<std::size_t>(row)][static_cast<std::size_t>(channel)];
-            if (m.effect != 0 || m.param != 0) fail("pattern " + name_ + ": effect clash at row " + std::to_string(row));
+            if (m.effect != 0 || m.param != 0)
+                fail("pattern " + name_ + ": effect clash at row " + std::to_string(row));
             m.effect = static_cast<std::uint8_t>(effect);
             m.param = static_cast<std::uint8_t>(param);
         };
@@ -297,7 +299,4 @@ ParsedSong parse_song(std::string_view text, const std::vector<std::string>& ins
     return Parser(text, instruments).run();
 }
 
-std::uint16_t note_period(int note)
-{
-    return periods.at(static_cast<std::size_t>(note));
-}
+std::uint16_t note_period(int note) { return periods.at(static_cast<std::size_t>(note)); }

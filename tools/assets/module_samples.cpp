@@ -12,10 +12,7 @@ using synth::sine_turns;
 constexpr double rate_c3 = 3579364.0 / 214.0;  // drums and one-shots meant for C-3
 constexpr double rate_b3 = 3579364.0 / 113.0;  // cymbals meant for B-3
 
-std::size_t samples_for(double seconds, double rate)
-{
-    return static_cast<std::size_t>(seconds * rate);
-}
+std::size_t samples_for(double seconds, double rate) { return static_cast<std::size_t>(seconds * rate); }
 
 ModuleSample one_shot(const std::string& name, const std::vector<double>& signal, int peak, std::uint8_t volume)
 {
@@ -167,7 +164,8 @@ std::vector<double> pulse_cycle(double width, int harmonics, double brightness)
         // Fourier series of a pulse of duty `width`: (2 / (k pi)) sin(k pi width), sine phase
         // approximated by keeping the magnitude; the shape changes, the spectrum is what counts.
         const double s = sine_turns(k * width / 2.0);
-        amps[static_cast<std::size_t>(k - 1)] = (2.0 / (k * synth::pi)) * s / (1.0 + (k / brightness) * (k / brightness));
+        amps[static_cast<std::size_t>(k - 1)] =
+            (2.0 / (k * synth::pi)) * s / (1.0 + (k / brightness) * (k / brightness));
     }
     return synth::additive_cycle(32, amps);
 }
@@ -215,7 +213,8 @@ ModuleSample pad(const std::string& name, int third_cycles)
             const double offset = (v * 0.137 + k * 0.291);  // fixed phases spread the peaks
             for (int i = 0; i < length; ++i)
                 out[static_cast<std::size_t>(i)] +=
-                    amp * sine_turns(static_cast<double>((step * static_cast<std::size_t>(i)) % length) / length + offset);
+                    amp *
+                    sine_turns(static_cast<double>((step * static_cast<std::size_t>(i)) % length) / length + offset);
         }
     }
     return looped(name, {}, out, 100, 44);
@@ -244,7 +243,9 @@ ModuleSample piano()
 // from v through o and m to a closure, a burst and a bright "a".
 std::vector<double> voice()
 {
-    struct Segment { double until, f1, f2, f3, loud, hiss; };
+    struct Segment {
+        double until, f1, f2, f3, loud, hiss;
+    };
     static constexpr Segment segments[] = {
         {0.05, 300, 1100, 2400, 0.25, 0.5},   // v
         {0.20, 470, 820, 2600, 1.00, 0.0},    // o
@@ -319,20 +320,20 @@ ModuleSample riser()
 std::vector<Instrument> make_instruments()
 {
     std::vector<Instrument> list;
-    list.push_back({"kk", one_shot("kick", kick(), 127, 64)});                          // 1  C-3
-    list.push_back({"sn", one_shot("snare", snare(), 124, 60)});                        // 2  C-3
+    list.push_back({"kk", one_shot("kick", kick(), 127, 64)});                                       // 1  C-3
+    list.push_back({"sn", one_shot("snare", snare(), 124, 60)});                                     // 2  C-3
     list.push_back({"hh", one_shot("closed hat", cymbal(0.07, 0.018, 0xC105Eu, 5500.0), 110, 40)});  // 3  B-3
     list.push_back({"oh", one_shot("open hat", cymbal(0.40, 0.12, 0x0BE7u, 5000.0), 110, 36)});      // 4  B-3
-    list.push_back({"cr", one_shot("crash", cymbal(1.10, 0.45, 0xC2A5Fu, 3000.0), 116, 44)});      // 5  B-3
-    list.push_back({"tm", one_shot("tom", tom(), 120, 54)});                             // 6  C-3
-    list.push_back({"bs", bass()});                                                      // 7  C-1 = 33 Hz
-    list.push_back({"sb", sub_bass()});                                                  // 8  C-1 = 33 Hz
-    list.push_back({"ld", lead()});                                                      // 9  C-2 = 261 Hz
-    list.push_back({"ch", chip()});                                                      // 10 C-2 = 261 Hz
-    list.push_back({"pm", pad("pad minor", 152)});                                       // 11 C-3 = C minor
-    list.push_back({"pj", pad("pad major", 161)});                                       // 12 C-3 = C major
-    list.push_back({"ep", piano()});                                                     // 13 C-3 = 261 Hz
-    list.push_back({"vo", one_shot("vompa!", voice(), 120, 56)});                        // 14 C-3
-    list.push_back({"rs", riser()});                                                     // 15 C-3
+    list.push_back({"cr", one_shot("crash", cymbal(1.10, 0.45, 0xC2A5Fu, 3000.0), 116, 44)});        // 5  B-3
+    list.push_back({"tm", one_shot("tom", tom(), 120, 54)});                                         // 6  C-3
+    list.push_back({"bs", bass()});                                                                  // 7  C-1 = 33 Hz
+    list.push_back({"sb", sub_bass()});                                                              // 8  C-1 = 33 Hz
+    list.push_back({"ld", lead()});                                                                  // 9  C-2 = 261 Hz
+    list.push_back({"ch", chip()});                                                                  // 10 C-2 = 261 Hz
+    list.push_back({"pm", pad("pad minor", 152)});                                                   // 11 C-3 = C minor
+    list.push_back({"pj", pad("pad major", 161)});                                                   // 12 C-3 = C major
+    list.push_back({"ep", piano()});                                                                 // 13 C-3 = 261 Hz
+    list.push_back({"vo", one_shot("vompa!", voice(), 120, 56)});                                    // 14 C-3
+    list.push_back({"rs", riser()});                                                                 // 15 C-3
     return list;
 }

@@ -8,9 +8,12 @@ double sine_turns(double turns)
 {
     double t = turns - std::floor(turns);  // 0 <= t < 1
     double sign = 1.0;
-    if (t >= 0.5) { t -= 0.5; sign = -1.0; }
-    if (t > 0.25) t = 0.5 - t;             // 0 <= t <= 1/4
-    const double x = t * 2.0 * pi;         // 0 <= x <= pi/2
+    if (t >= 0.5) {
+        t -= 0.5;
+        sign = -1.0;
+    }
+    if (t > 0.25) t = 0.5 - t;      // 0 <= t <= 1/4
+    const double x = t * 2.0 * pi;  // 0 <= x <= pi/2
     const double x2 = x * x;
     // Taylor series to x^15: error below 1e-12 on the quarter wave.
     double term = x, sum = x;
@@ -34,10 +37,7 @@ double exponential(double x)
     return sum;
 }
 
-double soft_clip(double x)
-{
-    return 2.0 * x / (1.0 + (x < 0 ? -x : x));
-}
+double soft_clip(double x) { return 2.0 * x / (1.0 + (x < 0 ? -x : x)); }
 
 double Noise::next()
 {
@@ -56,7 +56,7 @@ void OnePole::set(double cutoff_hz, double rate)
 void Resonator::set(double centre_hz, double bandwidth_hz, double rate)
 {
     const double r = exponential(-pi * bandwidth_hz / rate);
-    const double w = centre_hz / rate;  // in turns
+    const double w = centre_hz / rate;     // in turns
     b1_ = 2.0 * r * sine_turns(w + 0.25);  // 2 r cos(w)
     b2_ = -r * r;
     // unit gain at the centre: the gain is |1 - b1 e^-jw - b2 e^-2jw|
@@ -95,7 +95,9 @@ std::vector<double> additive_cycle(int length, const std::vector<double>& amplit
         if (amplitudes[k] == 0.0) continue;
         for (int i = 0; i < length; ++i)
             cycle[static_cast<std::size_t>(i)] +=
-                amplitudes[k] * sine_turns(static_cast<double>(((k + 1) * static_cast<std::size_t>(i)) % static_cast<std::size_t>(length)) / length);
+                amplitudes[k] * sine_turns(static_cast<double>(((k + 1) * static_cast<std::size_t>(i)) %
+                                                               static_cast<std::size_t>(length)) /
+                                           length);
     }
     return cycle;
 }

@@ -27,8 +27,13 @@ private:
 class OnePole {
 public:
     void set(double cutoff_hz, double rate);
-    double low(double x) { y_ += a_ * (x - y_); return y_; }
+    double low(double x)
+    {
+        y_ += a_ * (x - y_);
+        return y_;
+    }
     double high(double x) { return x - low(x); }
+
 private:
     double a_ = 1.0, y_ = 0.0;
 };
@@ -38,6 +43,7 @@ class Resonator {
 public:
     void set(double centre_hz, double bandwidth_hz, double rate);
     double process(double x);
+
 private:
     double b1_ = 0, b2_ = 0, gain_ = 0, y1_ = 0, y2_ = 0;
 };

@@ -29,7 +29,10 @@ Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vec scale(Vec a, std::int64_t s) { return {a.x * s / unit, a.y * s / unit, a.z * s / unit}; }
 std::int64_t dot(Vec a, Vec b) { return (a.x * b.x + a.y * b.y + a.z * b.z) / unit; }
-Vec cross(Vec a, Vec b) { return {(a.y * b.z - a.z * b.y) / unit, (a.z * b.x - a.x * b.z) / unit, (a.x * b.y - a.y * b.x) / unit}; }
+Vec cross(Vec a, Vec b)
+{
+    return {(a.y * b.z - a.z * b.y) / unit, (a.z * b.x - a.x * b.z) / unit, (a.x * b.y - a.y * b.x) / unit};
+}
 Vec normalise(Vec a)
 {
     const std::int64_t length = isqrt(a.x * a.x + a.y * a.y + a.z * a.z);
@@ -67,16 +70,16 @@ struct Sphere {
 };
 
 const std::array<Sphere, 10> spheres{{
-    {units(0, 100, 120), unit * 100 / 100, {rgb(235, 235, 240), 3500, 4096, 7}},   // chrome
-    {units(-215, 72, 40), unit * 72 / 100, {rgb(220, 30, 40), 900, 3500, 6}},      // red
-    {units(205, 62, -10), unit * 62 / 100, {rgb(30, 80, 230), 1000, 3500, 6}},     // blue
-    {units(115, 36, -150), unit * 36 / 100, {rgb(255, 190, 60), 2600, 4096, 7}},   // gold
-    {units(-105, 42, -160), unit * 42 / 100, {rgb(40, 200, 70), 800, 3000, 6}},    // green
-    {units(-360, 125, 380), unit * 125 / 100, {rgb(150, 60, 200), 1200, 3000, 5}}, // violet
-    {units(370, 105, 320), unit * 105 / 100, {rgb(250, 120, 20), 900, 3000, 5}},   // orange
-    {units(25, 24, -235), unit * 24 / 100, {rgb(40, 220, 220), 1500, 4096, 7}},    // cyan
-    {units(-40, 30, -70), unit * 30 / 100, {rgb(240, 60, 170), 1400, 4096, 7}},    // magenta
-    {units(160, 180, 520), unit * 180 / 100, {rgb(200, 200, 210), 3000, 4096, 7}}, // far mirror
+    {units(0, 100, 120), unit * 100 / 100, {rgb(235, 235, 240), 3500, 4096, 7}},    // chrome
+    {units(-215, 72, 40), unit * 72 / 100, {rgb(220, 30, 40), 900, 3500, 6}},       // red
+    {units(205, 62, -10), unit * 62 / 100, {rgb(30, 80, 230), 1000, 3500, 6}},      // blue
+    {units(115, 36, -150), unit * 36 / 100, {rgb(255, 190, 60), 2600, 4096, 7}},    // gold
+    {units(-105, 42, -160), unit * 42 / 100, {rgb(40, 200, 70), 800, 3000, 6}},     // green
+    {units(-360, 125, 380), unit * 125 / 100, {rgb(150, 60, 200), 1200, 3000, 5}},  // violet
+    {units(370, 105, 320), unit * 105 / 100, {rgb(250, 120, 20), 900, 3000, 5}},    // orange
+    {units(25, 24, -235), unit * 24 / 100, {rgb(40, 220, 220), 1500, 4096, 7}},     // cyan
+    {units(-40, 30, -70), unit * 30 / 100, {rgb(240, 60, 170), 1400, 4096, 7}},     // magenta
+    {units(160, 180, 520), unit * 180 / 100, {rgb(200, 200, 210), 3000, 4096, 7}},  // far mirror
 }};
 
 const Vec sun = normalise(units(-45, 55, 70));  // low, behind the spheres, to the left
@@ -209,7 +212,8 @@ std::vector<std::uint8_t> render()
             for (int s = 0; s < 4; ++s) {
                 // Sample offsets in quarters of a pixel; the half-width of the view is 0.62.
                 const std::int64_t sx = (4 * px + 1 + 2 * (s & 1) - 4 * width / 2) * unit * 62 / 100 / (4 * width / 2);
-                const std::int64_t sy = -(4 * py + 1 + (s & 2) - 4 * height / 2) * unit * 62 / 100 * 12 / 10 / (4 * width / 2);
+                const std::int64_t sy =
+                    -(4 * py + 1 + (s & 2) - 4 * height / 2) * unit * 62 / 100 * 12 / 10 / (4 * width / 2);
                 const Vec d = normalise(forward + scale(right, sx) + scale(up, sy));
                 sum = sum + trace(eye, d, 0);
             }

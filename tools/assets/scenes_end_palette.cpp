@@ -27,7 +27,8 @@ AssetOutput make_end_palette()
     // Preview: the four bands as rows of swatches, 32 entries each.
     std::vector<std::uint8_t> swatches(32 * 4 * 8 * 8);
     for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 256; ++x) swatches[static_cast<std::size_t>(y) * 256 + x] = static_cast<std::uint8_t>(y / 8 * 32 + x / 8);
+        for (int x = 0; x < 256; ++x)
+            swatches[static_cast<std::size_t>(y) * 256 + x] = static_cast<std::uint8_t>(y / 8 * 32 + x / 8);
     AssetOutput out{Bytes(palette.begin(), palette.end()), {}};
     out.previews.push_back(preview_indexed("end_palette.png", 256, 32, palette, swatches, 3));
     return out;

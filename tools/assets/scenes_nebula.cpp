@@ -25,7 +25,8 @@ std::int64_t value_noise(std::int64_t x, std::int64_t y, std::uint32_t seed)
     const std::int64_t ix = x >> 12, iy = y >> 12;
     const std::int64_t fx = fade(x & (one - 1)), fy = fade(y & (one - 1));
     const auto corner = [&](std::int64_t cx, std::int64_t cy) {
-        return static_cast<std::int64_t>(hash3(static_cast<std::uint32_t>(cx), static_cast<std::uint32_t>(cy), seed) >> 20);
+        return static_cast<std::int64_t>(hash3(static_cast<std::uint32_t>(cx), static_cast<std::uint32_t>(cy), seed) >>
+                                         20);
     };
     const std::int64_t top = corner(ix, iy) * (one - fx) + corner(ix + 1, iy) * fx;
     const std::int64_t bottom = corner(ix, iy + 1) * (one - fx) + corner(ix + 1, iy + 1) * fx;
@@ -48,9 +49,9 @@ std::int64_t fractal(std::int64_t x, std::int64_t y, std::uint32_t seed)
 }
 
 struct Core {
-    int x, y;        // pixels
-    int radius;      // pixels
-    int strength;    // brightness added at the centre, 0..255
+    int x, y;      // pixels
+    int radius;    // pixels
+    int strength;  // brightness added at the centre, 0..255
 };
 constexpr std::array<Core, 4> cores{{
     {92, 70, 60, 190},
@@ -114,7 +115,8 @@ AssetOutput make_nebula()
             // Stars: one pixel in about 90, most faint, a few bright with a small halo.
             const std::uint32_t h = hash3(static_cast<std::uint32_t>(px), static_cast<std::uint32_t>(py), 71);
             if (h % 90 == 0) light += static_cast<std::int64_t>(40 + (h >> 24) % 120) * one;
-            for (const auto [sx, sy] : {std::array<int, 2>{52, 22}, {131, 160}, {280, 38}, {300, 180}, {18, 110}, {205, 95}}) {
+            for (const auto [sx, sy] :
+                 {std::array<int, 2>{52, 22}, {131, 160}, {280, 38}, {300, 180}, {18, 110}, {205, 95}}) {
                 const int d = std::abs(px - sx) + std::abs(py - sy);
                 if (d == 0) light += 255 * one;
                 else if (d == 1) light += 120 * one;
@@ -122,7 +124,8 @@ AssetOutput make_nebula()
             }
             // Ordered dithering keeps the soft gradients free of bands.
             const std::int64_t level = (light + bayer[py & 3][px & 3] * one / 16) / one;
-            pixels[static_cast<std::size_t>(py) * width + px] = static_cast<std::uint8_t>(std::min<std::int64_t>(level, 255));
+            pixels[static_cast<std::size_t>(py) * width + px] =
+                static_cast<std::uint8_t>(std::min<std::int64_t>(level, 255));
         }
     const std::vector<std::uint8_t> palette = texture_b_palette();
     AssetOutput out{make_rix(width, height, palette, pixels), {}};

@@ -20,7 +20,8 @@ struct Bin {
     std::array<std::int64_t, 3> sum{};
     Colour mean() const
     {
-        return {static_cast<std::int32_t>((sum[0] + count / 2) / count), static_cast<std::int32_t>((sum[1] + count / 2) / count),
+        return {static_cast<std::int32_t>((sum[0] + count / 2) / count),
+                static_cast<std::int32_t>((sum[1] + count / 2) / count),
                 static_cast<std::int32_t>((sum[2] + count / 2) / count)};
     }
 };
@@ -72,7 +73,8 @@ std::vector<Colour> median_cut(std::vector<int>& keys, const std::vector<Bin>& b
         if (pick == boxes.size()) break;  // nothing left to split
         Box& box = boxes[pick];
         const int axis = box.axis;
-        std::stable_sort(keys.begin() + static_cast<std::ptrdiff_t>(box.begin), keys.begin() + static_cast<std::ptrdiff_t>(box.end),
+        std::stable_sort(keys.begin() + static_cast<std::ptrdiff_t>(box.begin),
+                         keys.begin() + static_cast<std::ptrdiff_t>(box.end),
                          [axis](int a, int b) { return bin_colour(a)[axis] < bin_colour(b)[axis]; });
         std::int64_t seen = 0;
         std::size_t cut = box.begin + 1;

@@ -86,7 +86,8 @@ AssetOutput make_font()
         for (int r = 0; r < 16; ++r)
             for (int k = 0; k < 16; ++k)
                 if (ink[g][r / 2] & (0x80 >> (k / 2)))
-                    pixels[static_cast<std::size_t>((g / columns) * cell + 1 + r) * width + (g % columns) * cell + 1 + k] = 1;
+                    pixels[static_cast<std::size_t>((g / columns) * cell + 1 + r) * width + (g % columns) * cell + 1 +
+                           k] = 1;
     out.previews.push_back(preview_indexed("font.png", width, height, palette, pixels, 2));
     return out;
 }

@@ -35,7 +35,8 @@ AssetOutput make_icon()
     for (int y = 0; y < icon_size; ++y)
         for (int x = 0; x < icon_size; ++x) {
             if (!inside_rounded_square(x, y)) continue;
-            const std::size_t source = static_cast<std::size_t>(crop_y + y / scale) * picture_width + crop_x + x / scale;
+            const std::size_t source =
+                static_cast<std::size_t>(crop_y + y / scale) * picture_width + crop_x + x / scale;
             pixels[static_cast<std::size_t>(y) * icon_size + x] = letter[source] ? letter[source] : background[source];
         }
     AssetOutput out;

@@ -62,8 +62,8 @@ bool in_polygon(const std::array<Point, n>& p, int x, int y)
 {
     for (std::size_t i = 0; i < n; ++i) {
         const Point a = p[i], b = p[(i + 1) % n];
-        const std::int64_t cross = std::int64_t{b.x - a.x} * sub * (y - a.y * sub) -
-                                   std::int64_t{b.y - a.y} * sub * (x - a.x * sub);
+        const std::int64_t cross =
+            std::int64_t{b.x - a.x} * sub * (y - a.y * sub) - std::int64_t{b.y - a.y} * sub * (x - a.x * sub);
         if (cross < 0) return false;
     }
     return true;
@@ -282,7 +282,8 @@ AssetOutput make_overlay()
     std::vector<std::uint8_t> composed = make_background_pixels();
     for (std::size_t i = 0; i < pixel_count; ++i)
         if (logo[i] != 0) composed[i] = logo[i];
-    out.previews.push_back(preview_indexed("overlay_on_background.png", picture_width, picture_height, palette, composed));
+    out.previews.push_back(
+        preview_indexed("overlay_on_background.png", picture_width, picture_height, palette, composed));
     return out;
 }
 

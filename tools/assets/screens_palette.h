@@ -20,9 +20,9 @@ constexpr std::uint8_t pen = 16;
 // The logo's own shades.
 constexpr std::uint8_t logo_outline = 5;
 constexpr std::uint8_t logo_shadow = 6;
-constexpr std::uint8_t logo_side = 7;      // the letters' depth, near and far
+constexpr std::uint8_t logo_side = 7;  // the letters' depth, near and far
 constexpr std::uint8_t logo_side_far = 8;
-constexpr std::uint8_t face_first = 32;   // 64 entries: the letter faces, top to bottom
+constexpr std::uint8_t face_first = 32;  // 64 entries: the letter faces, top to bottom
 constexpr int face_shades = 64;
 constexpr std::uint8_t bevel_first = 96;  // 64 entries: the bevels, darkest to brightest
 constexpr int bevel_shades = 64;

@@ -24,10 +24,10 @@ std::vector<std::uint8_t> chrome_palette()
     std::vector<std::uint8_t> palette(768, 0);
     fill_ramp(palette, {
                            {0, 0, 0, 0},
-                           {40, 1, 1, 16},    // deep blue
+                           {40, 1, 1, 16},  // deep blue
                            {90, 8, 5, 36},
-                           {135, 24, 11, 46}, // violet
-                           {180, 40, 30, 55}, // lavender
+                           {135, 24, 11, 46},  // violet
+                           {180, 40, 30, 55},  // lavender
                            {220, 54, 50, 61},
                            {255, 63, 63, 63},
                        });

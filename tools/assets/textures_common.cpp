@@ -44,8 +44,22 @@ namespace {
 
 // Sixteen unit directions in Q8.
 constexpr std::array<std::array<int, 2>, 16> gradients = {{
-    {256, 0}, {237, 98}, {181, 181}, {98, 237}, {0, 256}, {-98, 237}, {-181, 181}, {-237, 98},
-    {-256, 0}, {-237, -98}, {-181, -181}, {-98, -237}, {0, -256}, {98, -237}, {181, -181}, {237, -98},
+    {256, 0},
+    {237, 98},
+    {181, 181},
+    {98, 237},
+    {0, 256},
+    {-98, 237},
+    {-181, 181},
+    {-237, 98},
+    {-256, 0},
+    {-237, -98},
+    {-181, -181},
+    {-98, -237},
+    {0, -256},
+    {98, -237},
+    {181, -181},
+    {237, -98},
 }};
 
 }  // namespace
@@ -58,7 +72,8 @@ std::int64_t gradient_noise(int x, int y, int cell, std::uint32_t seed)
     const std::int64_t fy = (y % cell) * one / cell;
     const auto corner = [&](int dx, int dy) {
         const auto& g = gradients[hash3(static_cast<std::uint32_t>((cx + dx) % period),
-                                        static_cast<std::uint32_t>((cy + dy) % period), seed) & 15];
+                                        static_cast<std::uint32_t>((cy + dy) % period), seed) &
+                                  15];
         return (g[0] * (fx - dx * one) + g[1] * (fy - dy * one)) / 256;
     };
     const std::int64_t wx = fade(fx), wy = fade(fy);

@@ -33,13 +33,13 @@ std::vector<std::uint8_t> terrain_palette()
 {
     std::vector<std::uint8_t> palette(768, 0);
     fill_ramp(palette, {
-                           {1, 0, 1, 9},       // deep water
+                           {1, 0, 1, 9},  // deep water
                            {46, 2, 9, 26},
-                           {60, 8, 20, 33},    // shallows
+                           {60, 8, 20, 33},  // shallows
                            {63, 11, 23, 30},
-                           {65, 28, 25, 12},   // wet sand
-                           {72, 31, 28, 13},   // dry sand
-                           {75, 20, 40, 14},   // lowland grass
+                           {65, 28, 25, 12},  // wet sand
+                           {72, 31, 28, 13},  // dry sand
+                           {75, 20, 40, 14},  // lowland grass
                            {96, 24, 42, 14},
                            {112, 30, 42, 16},  // upland grass
                            {120, 34, 32, 26},  // rock

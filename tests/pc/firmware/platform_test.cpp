@@ -142,15 +142,36 @@ TEST_F(Files, OnlyRegularFilesOfADosLengthOpen)
         bool opens;
     };
     const Case cases[] = {
-        {"a regular file", [](const char* n) { write(n, "x"); return true; }, true},
-        {"a link to a regular file", [](const char* n) { write("target", "x"); return symlink("target", n) == 0; }, true},
+        {"a regular file",
+         [](const char* n) {
+             write(n, "x");
+             return true;
+         },
+         true},
+        {"a link to a regular file",
+         [](const char* n) {
+             write("target", "x");
+             return symlink("target", n) == 0;
+         },
+         true},
         {"a folder", [](const char* n) { return mkdir(n, 0755) == 0; }, false},
         {"a named pipe", [](const char* n) { return mkfifo(n, 0644) == 0; }, false},
         {"a link to a device", [](const char* n) { return symlink("/dev/zero", n) == 0; }, false},
-        {"a link to a named pipe", [](const char* n) { return mkfifo("pipe", 0644) == 0 && symlink("pipe", n) == 0; }, false},
+        {"a link to a named pipe", [](const char* n) { return mkfifo("pipe", 0644) == 0 && symlink("pipe", n) == 0; },
+         false},
         // Sparse files: they take no room on the disk.
-        {"4 GB less a byte", [](const char* n) { write(n, ""); return truncate(n, largest) == 0; }, true},
-        {"4 GB", [](const char* n) { write(n, ""); return truncate(n, largest + 1) == 0; }, false},
+        {"4 GB less a byte",
+         [](const char* n) {
+             write(n, "");
+             return truncate(n, largest) == 0;
+         },
+         true},
+        {"4 GB",
+         [](const char* n) {
+             write(n, "");
+             return truncate(n, largest + 1) == 0;
+         },
+         false},
     };
     int number = 0;
     for (const Case& c : cases) {
