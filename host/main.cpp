@@ -12,20 +12,10 @@
 
 int main(int argc, char** argv)
 {
+    int exit_status = 0;
+    auto options = read_command_line(argc, argv, exit_status);
+    if (!options) return exit_status;
     std::string error;
-    auto options = parse_host_options(argc, argv, error);
-    if (!options) {
-        std::fprintf(stderr, "vompa: %s\n(vompa --help lists the options)\n", error.c_str());
-        return 2;
-    }
-    if (options->help) {
-        std::fputs(host_usage(), stdout);
-        return 0;
-    }
-    if (options->version) {
-        std::printf("%s\n", host_version().c_str());
-        return 0;
-    }
     if (!enter_data_folder(*options, error)) {
         std::fprintf(stderr, "vompa: %s\n", error.c_str());
         return 2;

@@ -1,6 +1,7 @@
 #include "host/options.h"
 
 #include <charconv>
+#include <cstdio>
 
 #include <CLI/CLI.hpp>
 
@@ -212,4 +213,22 @@ std::optional<HostOptions> parse_host_options(int argc, char** argv, std::string
     if (!o.start_at.empty() && !parse_start_at(o.start_at, error)) return std::nullopt;
     if (error = check_combinations(o); !error.empty()) return std::nullopt;
     return o;
+}
+
+std::optional<HostOptions> read_command_line(int argc, char** argv, int& exit_status)
+{
+    std::string error;
+    auto options = parse_host_options(argc, argv, error);
+    exit_status = 0;
+    if (!options) {
+        std::fprintf(stderr, "vompa: %s\n(vompa --help lists the options)\n", error.c_str());
+        exit_status = 2;
+    } else if (options->help) {
+        std::fputs(host_usage(), stdout);
+    } else if (options->version) {
+        std::printf("%s\n", host_version().c_str());
+    } else {
+        return options;
+    }
+    return std::nullopt;
 }

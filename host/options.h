@@ -41,6 +41,9 @@ struct HostOptions {
     bool version = false;
 };
 
+// Parses argv as a program's main does: on a mistake says so (status 2), for --help and
+// --version prints them (status 0); in those cases returns nothing and sets `exit_status`.
+std::optional<HostOptions> read_command_line(int argc, char** argv, int& exit_status);
 // Parses argv; on a mistake returns nothing and sets `error` (exit status 2).
 std::optional<HostOptions> parse_host_options(int argc, char** argv, std::string& error);
 const char* host_usage();

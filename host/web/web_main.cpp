@@ -13,20 +13,9 @@ namespace {
 
 int run(int argc, char** argv)
 {
-    std::string error;
-    const auto options = parse_host_options(argc, argv, error);
-    if (!options) {
-        std::fprintf(stderr, "vompa: %s\n(vompa --help lists the options)\n", error.c_str());
-        return 2;
-    }
-    if (options->help) {
-        std::fputs(host_usage(), stdout);
-        return 0;
-    }
-    if (options->version) {
-        std::printf("%s\n", host_version().c_str());
-        return 0;
-    }
+    int status = 0;
+    const auto options = read_command_line(argc, argv, status);
+    if (!options) return status;
     if (!options->record_path.empty()) {
         std::fprintf(stderr, "vompa: --record is not available in the WebAssembly build\n");
         return 2;
