@@ -28,16 +28,18 @@ bool have_tools() { return std::system("command -v xvfb-run xdotool ffmpeg pytho
 std::string drive(const std::string& dir, const std::string& arguments, const std::string& keys, int& status,
                   const std::string& screen = "1280x1024")
 {
-    std::ofstream(dir + "/drive.sh") << VOMPA_BINARY " --stats " << arguments << " 2>stderr.txt & P=$!\n"
-                                     << "W=$(xdotool search --sync --onlyvisible --name '^vompa' | head -1)\n"
-                                     << "sleep 2\n"
-                                     << keys << "\nwait $P\n";
-    // Again when two tests took the same display at once.
+    std::ofstream(dir + "/drive.sh")
+        << VOMPA_BINARY " --stats " << arguments << " 2>stderr.txt & P=$!\n"
+        << "W=$(timeout 60 xdotool search --sync --onlyvisible --name '^vompa' | head -1)\n"
+        << "sleep 2\n"
+        << keys << "\nwait $P\n";
+    // Again when two tests took the same display at once. A window that never shows ends the
+    // run in bounded time, so that it never holds the other real-time runs' lock for long.
     std::string out;
     for (int attempt = 0; attempt < 3; ++attempt) {
         status = run_real_time_command(
             "cd " + dir + " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=device.raw " + xvfb_run() +
-                " -s '-screen 0 " + screen + "x24' sh drive.sh >/dev/null 2>xvfb.txt",
+                " -s '-screen 0 " + screen + "x24' timeout 180 sh drive.sh >/dev/null 2>xvfb.txt",
             out);
         if (read_file(dir + "/xvfb.txt").find("Xvfb failed to start") == std::string::npos) break;
     }
