@@ -49,7 +49,9 @@ int run_command(const std::string& command, std::string& output)
 
 int run_real_time_command(const std::string& command, std::string& output)
 {
-    return run_command("{ flock -x 9; " + command + "; } 9>/tmp/vompa-real-time-tests.lock", output);
+    // The command runs with the lock's descriptor closed: a child that outlives it (an X
+    // server left behind by a killed run) must not hold the lock for every later run.
+    return run_command("{ flock -x 9; { " + command + "; } 9>&-; } 9>/tmp/vompa-real-time-tests.lock", output);
 }
 
 std::string make_temp_dir()
