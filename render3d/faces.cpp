@@ -158,10 +158,23 @@ void sort_faces(RendererVariant& v)
 
 void draw_textured_faces(const RendererVariant& v)
 {
-    for (std::uint32_t j = 0; j < v.visible_count; ++j) {
-        const std::uint8_t* r = v.face_directory[j];
-        fill_textured_triangle(textured_corner(r, 0), textured_corner(r, 1), textured_corner(r, 2));
+    // The next face's record is read before the current face is drawn: the records lie
+    // scattered, and the read then overlaps the drawing instead of delaying the next set-up.
+    const std::uint32_t n = v.visible_count;
+    if (n == 0) return;
+    std::uint8_t* const* const directory = v.face_directory.data();
+    const std::uint8_t* r = directory[0];
+    TexturedCorner a = textured_corner(r, 0), b = textured_corner(r, 1), c = textured_corner(r, 2);
+    for (std::uint32_t j = 1; j < n; ++j) {
+        r = directory[j];
+        const TexturedCorner next_a = textured_corner(r, 0), next_b = textured_corner(r, 1),
+                             next_c = textured_corner(r, 2);
+        fill_textured_triangle(a, b, c);
+        a = next_a;
+        b = next_b;
+        c = next_c;
     }
+    fill_textured_triangle(a, b, c);
 }
 
 void draw_flat_faces(const RendererVariant& v)
