@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "core/fixed_math.h"
 #include "render3d/fillers.h"
 
 namespace {
@@ -26,14 +27,6 @@ Corner unpack(const TexturedCorner& c)
 std::int32_t edge_slope(std::int32_t dx, std::int32_t dy)
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(dx) << 16) / dy;
-}
-
-// n / d truncated, in 32 bits when n fits them (the same quotient; a 32-bit division is
-// the quicker one).
-std::int64_t quotient(std::int64_t n, std::int32_t d)
-{
-    if (n == static_cast<std::int32_t>(n)) return static_cast<std::int32_t>(n) / d;
-    return n / d;
 }
 
 // (difference * 65536) / width in 64 bits; false when the quotient does not fit 32 bits
@@ -131,8 +124,8 @@ void fill_textured_triangle(TexturedCorner pa, TexturedCorner pb, TexturedCorner
         const std::int32_t width =
             static_cast<std::int32_t>(static_cast<std::uint32_t>(s_ab - s_ac) * static_cast<std::uint32_t>(dy_ab));
         if (width == 0) return;
-        const std::int64_t mu = a.u + quotient(static_cast<std::int64_t>(c.u - a.u) * dy_ab, dy_ac);
-        const std::int64_t mv = a.v + quotient(static_cast<std::int64_t>(c.v - a.v) * dy_ab, dy_ac);
+        const std::int64_t mu = a.u + truncated_quotient(static_cast<std::int64_t>(c.u - a.u) * dy_ab, dy_ac);
+        const std::int64_t mv = a.v + truncated_quotient(static_cast<std::int64_t>(c.v - a.v) * dy_ab, dy_ac);
         if (!gradient(b.u - mu, width, du_dx) || !gradient(b.v - mv, width, dv_dx)) return;
         if (s_ac <= s_ab)
             upper = {static_cast<std::uint32_t>(s_ac), static_cast<std::uint32_t>(s_ab),
@@ -162,8 +155,6 @@ void fill_textured_triangle(TexturedCorner pa, TexturedCorner pb, TexturedCorner
     // Rows above the frame are stepped over.
     const Edges start = first < b.y ? at_a.advanced(first - a.y, upper) : at_b.advanced(first - b.y, lower);
     const auto su = static_cast<std::uint32_t>(du_dx), sv = static_cast<std::uint32_t>(dv_dx);
-    if (inside == 3)
-        draw_rows<false>(first, end, b.y, start, upper, lower, su, sv);
-    else
-        draw_rows<true>(first, end, b.y, start, upper, lower, su, sv);
+    if (inside == 3) draw_rows<false>(first, end, b.y, start, upper, lower, su, sv);
+    else draw_rows<true>(first, end, b.y, start, upper, lower, su, sv);
 }
