@@ -52,18 +52,30 @@ TexturedCorner textured_corner(const std::uint8_t* record, int k)
 
 }  // namespace
 
-// The matrix rows and the object's fields are copied into locals: the shade bytes are
-// stored byte-wise, and such stores could change them as far as the compiler knows.
+// The matrix entries and the object's fields are copied into locals: the shade bytes are
+// stored byte-wise, and such stores could change them as far as the compiler knows. The
+// normal is read as a word and a half-word, the two shade bytes stored as one half-word:
+// a normal copied out whole and read back in its fields, or bytes stored one by one,
+// cost a store and a load more for every vertex.
 void compute_vertex_texcoords(const RendererVariant& v, MeshObject& object)
 {
-    const std::array<std::int32_t, 3> row_u = v.normal_matrix[0], row_v = v.normal_matrix[1];
+    const std::int32_t u0 = v.normal_matrix[0][0] >> 1, u1 = v.normal_matrix[0][1] >> 1,
+                       u2 = v.normal_matrix[0][2] >> 1;
+    const std::int32_t v0 = v.normal_matrix[1][0] >> 1, v1 = v.normal_matrix[1][1] >> 1,
+                       v2 = v.normal_matrix[1][2] >> 1;
     const std::uint8_t* const normals = object.vertex_normals;
     std::uint8_t* const shades = object.shade_bytes;
     const std::uint32_t count = object.vertex_count;
+    static_assert(std::endian::native == std::endian::little && offsetof(Vector16, y) == 2 &&
+                  offsetof(Vector16, z) == 4);
     for (std::uint32_t i = 0; i < count; ++i) {
-        const auto n = load_at<Vector16>(normals + 6 * i);
-        shades[2 * i] = static_cast<std::uint8_t>(shade_byte(dot_half_row(row_u, n)));
-        shades[2 * i + 1] = static_cast<std::uint8_t>(shade_byte(dot_half_row(row_v, n)));
+        const std::uint8_t* const n = normals + 6 * i;
+        const auto xy = load_at<std::uint32_t>(n);
+        const std::int32_t nx = static_cast<std::int16_t>(xy & 0xFFFF), ny = static_cast<std::int16_t>(xy >> 16),
+                           nz = load_at<std::int16_t>(n + 4);
+        const auto u = static_cast<std::uint8_t>(shade_byte(u0 * nx + u1 * ny + u2 * nz));
+        const auto w = static_cast<std::uint8_t>(shade_byte(v0 * nx + v1 * ny + v2 * nz));
+        store_at(shades + 2 * i, static_cast<std::uint16_t>(u | (w << 8)));
     }
 }
 
