@@ -39,10 +39,10 @@ FaceCorner face_corner(const std::uint8_t* projected_vertices, std::uint32_t i)
 // is passed in a register, and writing its fields to memory to read it back whole stalls.
 TexturedCorner textured_corner(const std::uint8_t* record, int k)
 {
+    // U (byte 0) and V (byte 2) times 128 land in the corner's u and v with one shift.
     const auto texture = load_at<std::uint32_t>(record + face_record_texture + 4 * k);
-    const std::uint64_t word = load_at<std::uint32_t>(record + face_record_vertex + 4 * k) |
-                               std::uint64_t{(texture & 0xFF) * 128} << 32 |
-                               std::uint64_t{((texture >> 16) & 0xFF) * 128} << 48;
+    const std::uint64_t word =
+        load_at<std::uint32_t>(record + face_record_vertex + 4 * k) | std::uint64_t{texture & 0x00FF00FFu} << (32 + 7);
     static_assert(sizeof(TexturedCorner) == 8 && offsetof(TexturedCorner, u) == 4 && offsetof(TexturedCorner, v) == 6);
     static_assert(std::endian::native == std::endian::little);
     TexturedCorner corner;
