@@ -126,10 +126,11 @@ void collect_faces(RendererVariant& v, const MeshObject& object)
         store_at(record + face_record_vertex + 4, p1.packed);
         store_at(record + face_record_vertex + 8, p2.packed);
         if (textured) {
+            // The vertex's (u, v) bytes read as one half-word: adding 128 to a byte flips
+            // its top bit, and the second byte then moves up to byte 2.
             auto texture_word = [shades](std::uint32_t i) {
-                const std::uint32_t u = (shades[2 * i] + 128u) & 255u;
-                const std::uint32_t w = (shades[2 * i + 1] + 128u) & 255u;
-                return u | (w << 16);
+                const std::uint32_t pair = load_at<std::uint16_t>(shades + 2 * i) ^ 0x8080u;
+                return (pair | (pair << 8)) & 0x00FF00FFu;
             };
             store_at(record + face_record_texture, texture_word(i0));
             store_at(record + face_record_texture + 4, texture_word(i1));
