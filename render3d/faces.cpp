@@ -39,10 +39,10 @@ FaceCorner face_corner(const std::uint8_t* projected_vertices, std::uint32_t i)
 // is passed in a register, and writing its fields to memory to read it back whole stalls.
 TexturedCorner textured_corner(const std::uint8_t* record, int k)
 {
+    // U (byte 0) and V (byte 2) times 128 land in the corner's u and v with one shift.
     const auto texture = load_at<std::uint32_t>(record + face_record_texture + 4 * k);
-    const std::uint64_t word = load_at<std::uint32_t>(record + face_record_vertex + 4 * k) |
-                               std::uint64_t{(texture & 0xFF) * 128} << 32 |
-                               std::uint64_t{((texture >> 16) & 0xFF) * 128} << 48;
+    const std::uint64_t word =
+        load_at<std::uint32_t>(record + face_record_vertex + 4 * k) | std::uint64_t{texture & 0x00FF00FFu} << (32 + 7);
     static_assert(sizeof(TexturedCorner) == 8 && offsetof(TexturedCorner, u) == 4 && offsetof(TexturedCorner, v) == 6);
     static_assert(std::endian::native == std::endian::little);
     TexturedCorner corner;
@@ -52,18 +52,30 @@ TexturedCorner textured_corner(const std::uint8_t* record, int k)
 
 }  // namespace
 
-// The matrix rows and the object's fields are copied into locals: the shade bytes are
-// stored byte-wise, and such stores could change them as far as the compiler knows.
+// The matrix entries and the object's fields are copied into locals: the shade bytes are
+// stored byte-wise, and such stores could change them as far as the compiler knows. The
+// normal is read as a word and a half-word, the two shade bytes stored as one half-word:
+// a normal copied out whole and read back in its fields, or bytes stored one by one,
+// cost a store and a load more for every vertex.
 void compute_vertex_texcoords(const RendererVariant& v, MeshObject& object)
 {
-    const std::array<std::int32_t, 3> row_u = v.normal_matrix[0], row_v = v.normal_matrix[1];
+    const std::int32_t u0 = v.normal_matrix[0][0] >> 1, u1 = v.normal_matrix[0][1] >> 1,
+                       u2 = v.normal_matrix[0][2] >> 1;
+    const std::int32_t v0 = v.normal_matrix[1][0] >> 1, v1 = v.normal_matrix[1][1] >> 1,
+                       v2 = v.normal_matrix[1][2] >> 1;
     const std::uint8_t* const normals = object.vertex_normals;
     std::uint8_t* const shades = object.shade_bytes;
     const std::uint32_t count = object.vertex_count;
+    static_assert(std::endian::native == std::endian::little && offsetof(Vector16, y) == 2 &&
+                  offsetof(Vector16, z) == 4);
     for (std::uint32_t i = 0; i < count; ++i) {
-        const auto n = load_at<Vector16>(normals + 6 * i);
-        shades[2 * i] = static_cast<std::uint8_t>(shade_byte(dot_half_row(row_u, n)));
-        shades[2 * i + 1] = static_cast<std::uint8_t>(shade_byte(dot_half_row(row_v, n)));
+        const std::uint8_t* const n = normals + 6 * i;
+        const auto xy = load_at<std::uint32_t>(n);
+        const std::int32_t nx = static_cast<std::int16_t>(xy & 0xFFFF), ny = static_cast<std::int16_t>(xy >> 16),
+                           nz = load_at<std::int16_t>(n + 4);
+        const auto u = static_cast<std::uint8_t>(shade_byte(u0 * nx + u1 * ny + u2 * nz));
+        const auto w = static_cast<std::uint8_t>(shade_byte(v0 * nx + v1 * ny + v2 * nz));
+        store_at(shades + 2 * i, static_cast<std::uint16_t>(u | (w << 8)));
     }
 }
 
@@ -114,10 +126,11 @@ void collect_faces(RendererVariant& v, const MeshObject& object)
         store_at(record + face_record_vertex + 4, p1.packed);
         store_at(record + face_record_vertex + 8, p2.packed);
         if (textured) {
+            // The vertex's (u, v) bytes read as one half-word: adding 128 to a byte flips
+            // its top bit, and the second byte then moves up to byte 2.
             auto texture_word = [shades](std::uint32_t i) {
-                const std::uint32_t u = (shades[2 * i] + 128u) & 255u;
-                const std::uint32_t w = (shades[2 * i + 1] + 128u) & 255u;
-                return u | (w << 16);
+                const std::uint32_t pair = load_at<std::uint16_t>(shades + 2 * i) ^ 0x8080u;
+                return (pair | (pair << 8)) & 0x00FF00FFu;
             };
             store_at(record + face_record_texture, texture_word(i0));
             store_at(record + face_record_texture + 4, texture_word(i1));
@@ -158,10 +171,23 @@ void sort_faces(RendererVariant& v)
 
 void draw_textured_faces(const RendererVariant& v)
 {
-    for (std::uint32_t j = 0; j < v.visible_count; ++j) {
-        const std::uint8_t* r = v.face_directory[j];
-        fill_textured_triangle(textured_corner(r, 0), textured_corner(r, 1), textured_corner(r, 2));
+    // The next face's record is read before the current face is drawn: the records lie
+    // scattered, and the read then overlaps the drawing instead of delaying the next set-up.
+    const std::uint32_t n = v.visible_count;
+    if (n == 0) return;
+    std::uint8_t* const* const directory = v.face_directory.data();
+    const std::uint8_t* r = directory[0];
+    TexturedCorner a = textured_corner(r, 0), b = textured_corner(r, 1), c = textured_corner(r, 2);
+    for (std::uint32_t j = 1; j < n; ++j) {
+        r = directory[j];
+        const TexturedCorner next_a = textured_corner(r, 0), next_b = textured_corner(r, 1),
+                             next_c = textured_corner(r, 2);
+        fill_textured_triangle(a, b, c);
+        a = next_a;
+        b = next_b;
+        c = next_c;
     }
+    fill_textured_triangle(a, b, c);
 }
 
 void draw_flat_faces(const RendererVariant& v)

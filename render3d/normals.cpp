@@ -1,4 +1,6 @@
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "core/fixed_math.h"
 #include "render3d/pool_access.h"
@@ -67,17 +69,21 @@ void compute_normals(const RendererVariant& v, MeshObject& object)
         store_at(object.face_normals + 6 * f, face_normal(v.kind, a, b, c));
     }
     if (v.kind != VariantKind::textured) return;
-    // Each vertex sums the normals of the faces naming it, one scan of the list per vertex.
+    // Each vertex sums the normals of the faces naming it. One pass over the list adds each
+    // face's normal to the sums of its corners; the sums wrap at 32 bits, so the order of
+    // the additions does not change them.
+    std::vector<std::array<std::uint32_t, 3>> sums(object.vertex_count, {0, 0, 0});
     const std::uint32_t words = 3 * object.face_count;
+    for (std::uint32_t k = 0; k < words; ++k) {
+        if (faces[k] >= object.vertex_count) continue;
+        const auto n = load_at<Vector16>(object.face_normals + 6 * (k / 3));
+        std::array<std::uint32_t, 3>& sum = sums[faces[k]];
+        sum[0] += static_cast<std::uint32_t>(n.x);
+        sum[1] += static_cast<std::uint32_t>(n.y);
+        sum[2] += static_cast<std::uint32_t>(n.z);
+    }
     for (std::uint32_t i = 0; i < object.vertex_count; ++i) {
-        std::uint32_t sx = 0, sy = 0, sz = 0;
-        for (std::uint32_t k = 0; k < words; ++k) {
-            if (faces[k] != i) continue;
-            const auto n = load_at<Vector16>(object.face_normals + 6 * (k / 3));
-            sx += static_cast<std::uint32_t>(n.x);
-            sy += static_cast<std::uint32_t>(n.y);
-            sz += static_cast<std::uint32_t>(n.z);
-        }
+        const auto& [sx, sy, sz] = sums[i];
         const Vector16 sum{static_cast<std::int16_t>(sx), static_cast<std::int16_t>(sy), static_cast<std::int16_t>(sz)};
         store_at(object.vertex_normals + 6 * i, normalize_to_64(sum));
     }

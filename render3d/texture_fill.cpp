@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "core/fixed_math.h"
 #include "render3d/fillers.h"
 
 namespace {
@@ -38,68 +39,57 @@ bool gradient(std::int64_t difference, std::int32_t width, std::int32_t& out)
     return true;
 }
 
-struct Walker {
-    std::int32_t left = 0, right = 0;  // 16.16 columns
-    std::int32_t left_slope = 0, right_slope = 0;
-    std::int32_t u = 0, v = 0;  // left-edge texture coordinates, 16.16
-    std::int32_t du_row = 0, dv_row = 0;
-    std::int32_t du_dx = 0, dv_dx = 0;
-    bool clip = false;
+// The walk along the two edges: their 16.16 columns and the left edge's texture
+// coordinates; or the steps of these from one row to the next.
+struct Edges {
+    std::uint32_t left = 0, right = 0, u = 0, v = 0;
 
-    void advance(std::int32_t rows)
+    Edges advanced(std::int32_t rows, const Edges& step) const
     {
         const auto k = static_cast<std::uint32_t>(rows);
-        left = static_cast<std::int32_t>(static_cast<std::uint32_t>(left) + k * static_cast<std::uint32_t>(left_slope));
-        right =
-            static_cast<std::int32_t>(static_cast<std::uint32_t>(right) + k * static_cast<std::uint32_t>(right_slope));
-        u = static_cast<std::int32_t>(static_cast<std::uint32_t>(u) + k * static_cast<std::uint32_t>(du_row));
-        v = static_cast<std::int32_t>(static_cast<std::uint32_t>(v) + k * static_cast<std::uint32_t>(dv_row));
-    }
-
-    // The rows first..end-1. The walk runs in local copies, the frame and texture pointers
-    // too: a byte store may alias anything, so whatever lives in memory would be stored
-    // and read back around every pixel.
-    void draw_rows(std::int32_t first, std::int32_t end)
-    {
-        const std::uint8_t* const texture = fill_target.env_texture;
-        std::uint8_t* row = fill_target.target_frame_buffer + 320 * first;
-        auto l = static_cast<std::uint32_t>(left), r = static_cast<std::uint32_t>(right);
-        auto tu = static_cast<std::uint32_t>(u), tv = static_cast<std::uint32_t>(v);
-        const auto su = static_cast<std::uint32_t>(du_dx), sv = static_cast<std::uint32_t>(dv_dx);
-        for (std::int32_t n = first; n < end; ++n) {
-            draw_row(texture, row, static_cast<std::int32_t>(l) >> 16, static_cast<std::int32_t>(r) >> 16, tu, tv, su,
-                     sv);
-            l += static_cast<std::uint32_t>(left_slope);
-            r += static_cast<std::uint32_t>(right_slope);
-            tu += static_cast<std::uint32_t>(du_row);
-            tv += static_cast<std::uint32_t>(dv_row);
-            row += 320;
-        }
-        left = static_cast<std::int32_t>(l);
-        right = static_cast<std::int32_t>(r);
-        u = static_cast<std::int32_t>(tu);
-        v = static_cast<std::int32_t>(tv);
-    }
-
-    void draw_row(const std::uint8_t* texture, std::uint8_t* out, std::int32_t xl, std::int32_t xr, std::uint32_t tu,
-                  std::uint32_t tv, std::uint32_t su, std::uint32_t sv) const
-    {
-        if (clip) {
-            if (xr > 320) xr = 320;
-            if (xl < 0) {
-                const auto k = static_cast<std::uint32_t>(-xl);
-                tu += k * su;
-                tv += k * sv;
-                xl = 0;
-            }
-        }
-        for (std::int32_t x = xl; x < xr; ++x) {
-            out[x] = texture[((tv >> 8) & 0x7F00) | ((tu >> 16) & 0x7F)];
-            tu += su;
-            tv += sv;
-        }
+        return {left + k * step.left, right + k * step.right, u + k * step.u, v + k * step.v};
     }
 };
+
+template <bool clip>
+void draw_span(const std::uint8_t* texture, std::uint8_t* out, std::int32_t xl, std::int32_t xr, std::uint32_t tu,
+               std::uint32_t tv, std::uint32_t su, std::uint32_t sv)
+{
+    if constexpr (clip) {
+        if (xr > 320) xr = 320;
+        if (xl < 0) {
+            const auto k = static_cast<std::uint32_t>(-xl);
+            tu += k * su;
+            tv += k * sv;
+            xl = 0;
+        }
+    }
+    for (std::int32_t x = xl; x < xr; ++x) {
+        out[x] = texture[((tv >> 8) & 0x7F00) | ((tu >> 16) & 0x7F)];
+        tu += su;
+        tv += sv;
+    }
+}
+
+// The rows first..end-1, both parts of the triangle in one loop: from a row above
+// `middle` the edges step by `upper`, from the others by `lower`. One loop instead of one
+// per part saves the mispredicted end of the first. The walk runs in locals, the frame
+// and texture pointers too: a byte store may alias anything, so whatever lives in memory
+// would be stored and read back around every pixel.
+template <bool clip>
+void draw_rows(std::int32_t first, std::int32_t end, std::int32_t middle, Edges at, const Edges& upper,
+               const Edges& lower, std::uint32_t su, std::uint32_t sv)
+{
+    const std::uint8_t* const texture = fill_target.env_texture;
+    std::uint8_t* row = fill_target.target_frame_buffer + 320 * first;
+    for (std::int32_t n = first; n < end; ++n) {
+        draw_span<clip>(texture, row, static_cast<std::int32_t>(at.left) >> 16,
+                        static_cast<std::int32_t>(at.right) >> 16, at.u, at.v, su, sv);
+        const Edges& step = n < middle ? upper : lower;
+        at = at.advanced(1, step);
+        row += 320;
+    }
+}
 
 }  // namespace
 
@@ -109,77 +99,62 @@ void fill_textured_triangle(TexturedCorner pa, TexturedCorner pb, TexturedCorner
     if (!(y_of(pa) < y_of(pb))) std::swap(pa, pb);
     if (!(y_of(pb) < y_of(pc))) std::swap(pb, pc);
     if (!(y_of(pa) < y_of(pb))) std::swap(pa, pb);
-    Corner a = unpack(pa), b = unpack(pb), c = unpack(pc);
+    const Corner a = unpack(pa), b = unpack(pb), c = unpack(pc);
     if (c.y < 0 || a.y >= 200) return;
+    // No rows inside the frame (this includes dy_ac = 0).
+    const std::int32_t first = std::max(a.y, 0), end = std::min(c.y, 200);
+    if (end <= first) return;
 
     const int inside = (pa.packed < screen_right) + (pb.packed < screen_right) + (pc.packed < screen_right);
     if (inside == 0) return;
-    Walker w;
-    w.clip = inside != 3;
 
-    const std::int32_t dy_ac = static_cast<std::uint16_t>(c.y - a.y);
-    const std::int32_t dy_ab = static_cast<std::uint16_t>(b.y - a.y);
-    const std::int32_t dy_bc = static_cast<std::uint16_t>(c.y - b.y);
-    if (dy_ac == 0) return;
+    const std::int32_t dy_ac = c.y - a.y;
+    const std::int32_t dy_ab = b.y - a.y;
+    const std::int32_t dy_bc = c.y - b.y;
     const std::int32_t s_ac = edge_slope(c.x - a.x, dy_ac);
     const std::int32_t s_ab = dy_ab != 0 ? edge_slope(b.x - a.x, dy_ab) : 0;
     const std::int32_t s_bc = dy_bc != 0 ? edge_slope(c.x - b.x, dy_bc) : 0;
 
-    w.left = static_cast<std::int32_t>(static_cast<std::uint32_t>(a.x) << 16);
-    w.right = static_cast<std::int32_t>((static_cast<std::uint32_t>(a.x) << 16) + 4096);
-    w.u = a.u;
-    w.v = a.v;
-
+    const auto column = [](std::int32_t x) { return static_cast<std::uint32_t>(x) << 16; };
+    const Edges at_a{column(a.x), column(a.x) + 4096, static_cast<std::uint32_t>(a.u), static_cast<std::uint32_t>(a.v)};
+    // The steps of the upper part, and where the walk stands at row b.y.
+    Edges upper, at_b;
+    std::int32_t du_dx = 0, dv_dx = 0;
     if (dy_ab != 0) {
         const std::int32_t width =
             static_cast<std::int32_t>(static_cast<std::uint32_t>(s_ab - s_ac) * static_cast<std::uint32_t>(dy_ab));
         if (width == 0) return;
-        const std::int64_t mu = a.u + static_cast<std::int64_t>(c.u - a.u) * dy_ab / dy_ac;
-        const std::int64_t mv = a.v + static_cast<std::int64_t>(c.v - a.v) * dy_ab / dy_ac;
-        if (!gradient(b.u - mu, width, w.du_dx) || !gradient(b.v - mv, width, w.dv_dx)) return;
+        const std::int64_t mu = a.u + truncated_quotient(static_cast<std::int64_t>(c.u - a.u) * dy_ab, dy_ac);
+        const std::int64_t mv = a.v + truncated_quotient(static_cast<std::int64_t>(c.v - a.v) * dy_ab, dy_ac);
+        if (!gradient(b.u - mu, width, du_dx) || !gradient(b.v - mv, width, dv_dx)) return;
+        if (s_ac <= s_ab)
+            upper = {static_cast<std::uint32_t>(s_ac), static_cast<std::uint32_t>(s_ab),
+                     static_cast<std::uint32_t>((c.u - a.u) / dy_ac), static_cast<std::uint32_t>((c.v - a.v) / dy_ac)};
+        else
+            upper = {static_cast<std::uint32_t>(s_ab), static_cast<std::uint32_t>(s_ac),
+                     static_cast<std::uint32_t>((b.u - a.u) / dy_ab), static_cast<std::uint32_t>((b.v - a.v) / dy_ab)};
+        at_b = at_a.advanced(dy_ab, upper);
     } else {
         const std::int64_t d = static_cast<std::int64_t>(b.x - a.x) * 65536;
         if (d == 0) return;
         const auto width = static_cast<std::int32_t>(std::llabs(d) + 4096);
         const Corner& l = a.x >= b.x ? b : a;
         const Corner& r = a.x >= b.x ? a : b;
-        w.u = l.u;
-        w.v = l.v;
-        if (!gradient(r.u - l.u, width, w.du_dx) || !gradient(r.v - l.v, width, w.dv_dx)) return;
+        if (!gradient(r.u - l.u, width, du_dx) || !gradient(r.v - l.v, width, dv_dx)) return;
+        at_b = {column(std::min(a.x, b.x)), column(std::max(a.x, b.x)) + 4096, static_cast<std::uint32_t>(l.u),
+                static_cast<std::uint32_t>(l.v)};
     }
 
-    std::int32_t ya = a.y, yb = b.y;
-    if (dy_ab != 0) {
-        if (s_ac <= s_ab) {
-            w.left_slope = s_ac;
-            w.right_slope = s_ab;
-            w.du_row = (c.u - a.u) / dy_ac;
-            w.dv_row = (c.v - a.v) / dy_ac;
-        } else {
-            w.left_slope = s_ab;
-            w.right_slope = s_ac;
-            w.du_row = (b.u - a.u) / dy_ab;
-            w.dv_row = (b.v - a.v) / dy_ab;
-        }
-        if (ya < 0) {
-            w.advance(yb < 0 ? yb - ya : -ya);
-            ya = 0;
-        }
-        if (yb > 200) yb = 200;
-        if (yb >= 0 && yb > ya) w.draw_rows(ya, yb);
-    } else {
-        w.left = static_cast<std::int32_t>(static_cast<std::uint32_t>(std::min(a.x, b.x)) << 16);
-        w.right = static_cast<std::int32_t>((static_cast<std::uint32_t>(std::max(a.x, b.x)) << 16) + 4096);
-    }
+    // The lower part continues from row b.y; its texture steps lead from there to c.
+    Edges lower;
+    if (dy_bc != 0)
+        lower = {static_cast<std::uint32_t>(std::max(s_ac, s_bc)), static_cast<std::uint32_t>(std::min(s_ac, s_bc)),
+                 static_cast<std::uint32_t>((c.u - static_cast<std::int32_t>(at_b.u)) / dy_bc),
+                 static_cast<std::uint32_t>((c.v - static_cast<std::int32_t>(at_b.v)) / dy_bc)};
 
-    if (dy_bc == 0) return;
-    w.left_slope = std::max(s_ac, s_bc);
-    w.right_slope = std::min(s_ac, s_bc);
-    w.du_row = (c.u - w.u) / dy_bc;
-    w.dv_row = (c.v - w.v) / dy_bc;
-    if (yb < 0) {
-        w.advance(-yb);
-        yb = 0;
-    }
-    w.draw_rows(yb, std::min(c.y, 200));
+    // Rows above the frame are stepped over.
+    const Edges start = first < b.y ? at_a.advanced(first - a.y, upper) : at_b.advanced(first - b.y, lower);
+    const auto su = static_cast<std::uint32_t>(du_dx), sv = static_cast<std::uint32_t>(dv_dx);
+    if (inside == 3) draw_rows<false>(first, end, b.y, start, upper, lower, su, sv);
+    else draw_rows<true>(first, end, b.y, start, upper, lower, su, sv);
 }

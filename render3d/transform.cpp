@@ -1,3 +1,6 @@
+#include <bit>
+#include <cstddef>
+
 #include "core/fixed_math.h"
 #include "render3d/pool_access.h"
 #include "render3d/variant.h"
@@ -58,9 +61,14 @@ void transform_vertices(const RendererVariant& v, MeshObject& object)
         // Depths outside the table are a fault of the part; the lookup stays inside it.
         const std::int32_t index = depth < 1 ? 1 : depth > limit ? limit : depth;
         const std::int64_t scale = perspective[index];
-        const ProjectedVertex out{static_cast<std::int16_t>(((x * scale) >> 16) + 160),
-                                  static_cast<std::int16_t>(((y * scale) >> 16) + 100),
-                                  static_cast<std::int16_t>(depth)};
-        store_at(projected + 6 * i, out);
+        // Stored as a word (x, y) and a half-word (depth) from registers: a record built
+        // in memory and copied out whole is read back in other sizes than it was written,
+        // which stalls the processor's store forwarding on every vertex.
+        const auto sx = static_cast<std::uint16_t>(((x * scale) >> 16) + 160);
+        const auto sy = static_cast<std::uint16_t>(((y * scale) >> 16) + 100);
+        static_assert(std::endian::native == std::endian::little && offsetof(ProjectedVertex, y) == 2 &&
+                      offsetof(ProjectedVertex, depth) == 4);
+        store_at(projected + 6 * i, static_cast<std::uint32_t>(sx) | (static_cast<std::uint32_t>(sy) << 16));
+        store_at(projected + 6 * i + 4, static_cast<std::uint16_t>(depth));
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 
 #include "core/fixed_math.h"
@@ -115,6 +116,34 @@ TEST(Isqrt, PerfectSquaresAndTheirNeighbours)
         EXPECT_EQ(isqrt(square), r);
         EXPECT_EQ(isqrt(square - 1), r - 1);
     }
+}
+
+// Around the edges of the 32-bit range and far beyond it, with divisors from 1 to the
+// largest, the quotient is the plain 64-bit division's.
+TEST(TruncatedQuotient, EqualsThe64BitDivision)
+{
+    constexpr std::int64_t low = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t high = std::numeric_limits<std::int32_t>::max();
+    const std::int64_t dividends[] = {0,
+                                      1,
+                                      -1,
+                                      39,
+                                      -39,
+                                      high - 1,
+                                      high,
+                                      high + 1,
+                                      low + 1,
+                                      low,
+                                      low - 1,
+                                      1LL << 40,
+                                      -(1LL << 40),
+                                      (1LL << 47) - 1,
+                                      -(1LL << 47) + 1,
+                                      std::numeric_limits<std::int64_t>::max(),
+                                      std::numeric_limits<std::int64_t>::min() + 1};
+    const std::int32_t divisors[] = {1, 2, 3, 7, 39, 256, 65535, 65536, std::numeric_limits<std::int32_t>::max()};
+    for (const std::int64_t n : dividends)
+        for (const std::int32_t d : divisors) EXPECT_EQ(truncated_quotient(n, d), n / d) << n << " / " << d;
 }
 
 }  // namespace
