@@ -54,8 +54,6 @@ bool output_enabled(const Gf1& c) { return (c.reset & 3) == 3 && !(c.mix_control
 
 // ---- the frame clock --------------------------------------------------------------------
 
-__int128 frame_length(const Gf1& c) { return static_cast<__int128>(master_hz) * running_voice_count(c); }
-
 void emit_frames(Gf1& c, std::uint32_t frames)
 {
     constexpr std::uint32_t chunk = 512;
@@ -75,38 +73,73 @@ void emit_frames(Gf1& c, std::uint32_t frames)
     }
 }
 
-// The first master tick at or after the moment next_frame stands for: ceil(next_frame /
-// 617,400). A 128-bit division is a library call, so the quotient is estimated in double
-// precision (off by far less than one for any count a run reaches) and then made exact
-// by stepping until q x 617,400 >= next_frame > (q - 1) x 617,400.
-Time due_tick(__int128 next_frame)
+// A frame's length, master_hz x voices units of 1/617,400 tick, as whole ticks and the
+// units left over, for each count of running voices (14 .. 32).
+struct FrameLength {
+    std::uint64_t ticks;
+    std::uint32_t units;
+};
+constexpr std::uint32_t units_per_tick = Gf1::voice_clock_hz;
+constexpr std::array<FrameLength, 19> frame_lengths = [] {
+    std::array<FrameLength, 19> t{};
+    for (std::uint64_t v = 14; v <= 32; ++v) {
+        const std::uint64_t units = static_cast<std::uint64_t>(master_hz) * v;  // < 2^49
+        t[v - 14] = {units / units_per_tick, static_cast<std::uint32_t>(units % units_per_tick)};
+    }
+    return t;
+}();
+
+// Moves the next frame on by `frames` frames of `length`.
+void advance_frames(Gf1& c, const FrameLength& length, unsigned __int128 frames)
 {
-    constexpr auto hz = Gf1::voice_clock_hz;
-    auto q = static_cast<Time>(static_cast<double>(next_frame) / hz);
-    while (static_cast<__int128>(q) * hz < next_frame) ++q;
-    while (static_cast<__int128>(q - 1) * hz >= next_frame) --q;
-    return q;
+    if (frames == 1) {
+        // next_frame_due x 617,400 - lead + ticks x 617,400 + units, kept as a tick and a lead.
+        c.next_frame_due += static_cast<Time>(length.ticks);
+        if (length.units <= c.next_frame_lead) {
+            c.next_frame_lead -= length.units;
+        } else {
+            c.next_frame_due += 1;
+            c.next_frame_lead += units_per_tick - length.units;
+        }
+        return;
+    }
+    // The moment moves on by frames x length units less the lead: the new due tick is
+    // ceil of that over 617,400 past the old one. A frame is far longer than a tick, so the
+    // distance is positive.
+    using Units = unsigned __int128;
+    const Units total = frames * (Units{length.ticks} * units_per_tick + length.units);
+    const Units distance = total - c.next_frame_lead;
+    const auto whole = static_cast<Time>(distance / units_per_tick);
+    const auto rest = static_cast<std::uint32_t>(distance % units_per_tick);
+    c.next_frame_due += rest == 0 ? whole : whole + 1;
+    c.next_frame_lead = rest == 0 ? 0 : units_per_tick - rest;
 }
 
 void render_to(Gf1& c, Time now)
 {
-    // now x 617,400 < next_frame exactly when now < next_frame_due: most accesses come
-    // between two frames and stop here.
+    // now x 617,400 is short of the next frame's moment exactly when now < next_frame_due:
+    // most accesses come between two frames and stop here.
     if (now < c.next_frame_due) return;
-    const __int128 target = static_cast<__int128>(now) * Gf1::voice_clock_hz;
-    const __int128 length = frame_length(c);
-    const __int128 late = target - c.next_frame;
-    const __int128 frames = late < length ? 1 : late / length + 1;
-    c.next_frame += frames * length;
-    c.next_frame_due = due_tick(c.next_frame);
-    for (__int128 left = frames; left > 0;) {
-        const auto n = static_cast<std::uint32_t>(std::min<__int128>(left, 1 << 20));
+    const FrameLength& length = frame_lengths[static_cast<std::size_t>(running_voice_count(c) - 14)];
+    // How far past the next frame's moment `now` is, in 617,400ths of a tick.
+    const auto late = static_cast<unsigned __int128>(now - c.next_frame_due) * units_per_tick + c.next_frame_lead;
+    const std::uint64_t span = length.ticks * units_per_tick + length.units;
+    const unsigned __int128 frames = late < span ? 1 : late / span + 1;
+    advance_frames(c, length, frames);
+    for (unsigned __int128 left = frames; left > 0;) {
+        const auto n = static_cast<std::uint32_t>(std::min<unsigned __int128>(left, 1 << 20));
         emit_frames(c, n);
         left -= n;
     }
 }
 
 // ---- interrupts and timers ----------------------------------------------------------------
+
+// A stopped timer overflows `never`.
+void update_next_due(Gf1& c)
+{
+    c.next_due = std::min({c.next_frame_due, c.timers[0].next_overflow, c.timers[1].next_overflow});
+}
 
 int irq_line(const Gf1& c)
 {
@@ -158,6 +191,7 @@ void timer_command(Gf1& c, std::uint8_t value, Time now)
         if (!run) timer.next_overflow = never;
         timer.running = run;
     }
+    update_next_due(c);
 }
 
 void write_timer_control(Gf1& c, std::uint8_t value)
@@ -180,6 +214,7 @@ void reset_chip(Gf1& c)
     c.dma_control = 0;
     c.sampling_control = 0;
     for (Gf1::Timer& t : c.timers) t = Gf1::Timer{};
+    update_next_due(c);
 }
 
 // ---- registers ------------------------------------------------------------------------------
@@ -264,21 +299,6 @@ std::uint16_t read_register(Gf1& c, std::uint8_t reg)
 
 std::uint16_t offset_of(const Gf1& c, std::uint16_t port) { return static_cast<std::uint16_t>(port - c.base); }
 
-// Every access brings the card to its moment. Between two frames and before a timer's
-// overflow there is nothing to do: that test is all most accesses cost, so it stays in
-// the access and the work goes to a routine of its own.
-[[gnu::noinline]] void catch_up(Gf1& c, Time now)
-{
-    if (now >= c.next_frame_due) render_to(c, now);
-    run_timers(c, now);
-}
-
-void bring_to(Gf1& c, Time now)
-{
-    if (now >= c.next_frame_due || now >= c.timers[0].next_overflow || now >= c.timers[1].next_overflow)
-        catch_up(c, now);
-}
-
 void write_byte(Gf1& c, std::uint16_t offset, std::uint8_t value, Time now)
 {
     switch (offset) {
@@ -331,23 +351,22 @@ std::uint8_t read_byte(Gf1& c, std::uint16_t offset)
 using namespace gf1_detail;
 
 Gf1::Gf1(std::uint16_t base_port, Time now, void (*raise)(int line))
-    : base(base_port),
-      raise_line(raise),
-      next_frame(static_cast<__int128>(now) * voice_clock_hz),
-      next_frame_due(due_tick(next_frame))
+    : base(base_port), raise_line(raise), next_frame_due(now), next_due(now)
 {
     dram.resize(dram_size);  // zeros, untouched until uploaded
 }
 
-std::uint8_t Gf1::read(std::uint16_t port, Time now)
+void Gf1::catch_up(Time now)
 {
-    bring_to(*this, now);
-    return read_byte(*this, offset_of(*this, port));
+    gf1_detail::render_to(*this, now);
+    run_timers(*this, now);
+    update_next_due(*this);
 }
 
-std::uint16_t Gf1::read_word(std::uint16_t port, Time now)
+std::uint8_t Gf1::read_port(std::uint16_t port) { return read_byte(*this, offset_of(*this, port)); }
+
+std::uint16_t Gf1::read_port_word(std::uint16_t port)
 {
-    bring_to(*this, now);
     const std::uint16_t offset = offset_of(*this, port);
     if (offset == port_data_low) {
         const std::uint16_t value = read_register(*this, register_select);
@@ -357,15 +376,13 @@ std::uint16_t Gf1::read_word(std::uint16_t port, Time now)
                                       read_byte(*this, static_cast<std::uint16_t>(offset + 1)) << 8);
 }
 
-void Gf1::write(std::uint16_t port, std::uint8_t value, Time now)
+void Gf1::write_port(std::uint16_t port, std::uint8_t value, Time now)
 {
-    bring_to(*this, now);
     write_byte(*this, offset_of(*this, port), value, now);
 }
 
-void Gf1::write_word(std::uint16_t port, std::uint16_t value, Time now)
+void Gf1::write_port_word(std::uint16_t port, std::uint16_t value, Time now)
 {
-    bring_to(*this, now);
     const std::uint16_t offset = offset_of(*this, port);
     if (offset == port_data_low) {
         // The high byte lands at 105h: an 8-bit register takes it.
@@ -389,9 +406,16 @@ Time Gf1::next_event() const
     return next;
 }
 
-void Gf1::on_event(Time now) { bring_to(*this, now); }
+void Gf1::on_event(Time now)
+{
+    if (now >= next_due) catch_up(now);
+}
 
-void Gf1::render_to(Time now) { gf1_detail::render_to(*this, now); }
+void Gf1::render_to(Time now)
+{
+    gf1_detail::render_to(*this, now);
+    update_next_due(*this);
+}
 
 void Gf1::take_output(std::vector<std::int16_t>& out)
 {

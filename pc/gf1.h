@@ -58,10 +58,13 @@ struct Gf1 {
     std::uint32_t dram_address = 0;
     ZeroedBytes dram;  // only the pages written take host memory
 
-    // The frame clock, in units of 1/617,400 master tick: the next frame is due at
-    // next_frame / 617,400 and each frame lasts master_hz x voices units.
-    __int128 next_frame;
-    Time next_frame_due;               // the first master tick at or after next_frame / 617,400
+    // The frame clock, in units of 1/617,400 master tick: each frame lasts master_hz x
+    // voices units, and the next one falls at next_frame_due - next_frame_lead / 617,400,
+    // so next_frame_due is the first master tick at or after it (lead 0 .. 617,399).
+    Time next_frame_due;
+    std::uint32_t next_frame_lead = 0;
+    // The first moment an access has anything to do: the next frame or timer overflow.
+    Time next_due;
     std::vector<std::int16_t> output;  // interleaved left, right
 
     // A card at base_port (ports base+0..base+0Fh and base+100h..base+107h), fitted at
@@ -73,10 +76,35 @@ struct Gf1 {
         const auto offset = static_cast<std::uint16_t>(port - base);
         return offset <= 0x0F || (offset >= 0x100 && offset <= 0x107);
     }
-    std::uint8_t read(std::uint16_t port, Time now);
-    std::uint16_t read_word(std::uint16_t port, Time now);
-    void write(std::uint16_t port, std::uint8_t value, Time now);
-    void write_word(std::uint16_t port, std::uint16_t value, Time now);
+    // Every access first brings the card to its moment. Most come between two frames and
+    // before any overflow: for them that is the one comparison here.
+    std::uint8_t read(std::uint16_t port, Time now)
+    {
+        if (now >= next_due) catch_up(now);
+        return read_port(port);
+    }
+    std::uint16_t read_word(std::uint16_t port, Time now)
+    {
+        if (now >= next_due) catch_up(now);
+        return read_port_word(port);
+    }
+    void write(std::uint16_t port, std::uint8_t value, Time now)
+    {
+        if (now >= next_due) catch_up(now);
+        write_port(port, value, now);
+    }
+    void write_word(std::uint16_t port, std::uint16_t value, Time now)
+    {
+        if (now >= next_due) catch_up(now);
+        write_port_word(port, value, now);
+    }
+    // Renders the frames due by `now` and runs the timers up to it.
+    void catch_up(Time now);
+    // The accesses themselves, on a card already brought to their moment.
+    std::uint8_t read_port(std::uint16_t port);
+    std::uint16_t read_port_word(std::uint16_t port);
+    void write_port(std::uint16_t port, std::uint8_t value, Time now);
+    void write_port_word(std::uint16_t port, std::uint16_t value, Time now);
 
     // The next moment the card raises its interrupt line (a timer overflow with its
     // interrupt enabled and not already pending, and a line latched), or `never`.
