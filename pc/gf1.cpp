@@ -10,19 +10,6 @@ namespace pc {
 namespace gf1_detail {
 namespace {
 
-// Ports, as offsets from the base.
-constexpr std::uint16_t port_mix_control = 0x000;
-constexpr std::uint16_t port_irq_status = 0x006;
-constexpr std::uint16_t port_timer_control = 0x008;
-constexpr std::uint16_t port_timer_data = 0x009;
-constexpr std::uint16_t port_irq_dma_latch = 0x00B;
-constexpr std::uint16_t port_register_control = 0x00F;
-constexpr std::uint16_t port_voice_select = 0x102;
-constexpr std::uint16_t port_register_select = 0x103;
-constexpr std::uint16_t port_data_low = 0x104;
-constexpr std::uint16_t port_data_high = 0x105;
-constexpr std::uint16_t port_dram = 0x107;
-
 constexpr std::uint8_t status_timer1 = 0x04;
 constexpr std::uint8_t status_timer2 = 0x08;
 constexpr std::array<std::uint8_t, 2> timer_status_bit = {status_timer1, status_timer2};
@@ -175,7 +162,6 @@ void run_timers(Gf1& c, Time now)
     }
 }
 
-// Port 9 with index 4: run, stop and mask the timers, or clear their flags.
 void timer_command(Gf1& c, std::uint8_t value, Time now)
 {
     if (value & 0x80) {
@@ -299,48 +285,22 @@ std::uint16_t read_register(Gf1& c, std::uint8_t reg)
 
 std::uint16_t offset_of(const Gf1& c, std::uint16_t port) { return static_cast<std::uint16_t>(port - c.base); }
 
-void write_byte(Gf1& c, std::uint16_t offset, std::uint8_t value, Time now)
-{
-    switch (offset) {
-    case port_mix_control: c.mix_control = value; break;
-    case port_timer_control: c.timer_port_index = value; break;
-    case port_timer_data:
-        if (c.timer_port_index == 4) timer_command(c, value, now);
-        break;
-    case port_irq_dma_latch:
-        if (c.register_control == 0) (c.mix_control & 0x40 ? c.irq_latch : c.dma_latch) = value;
-        break;  // register control 5: clears the card's interrupt, which is edge-raised here
-    case port_register_control: c.register_control = value; break;
-    case port_voice_select: c.voice_select = value; break;
-    case port_register_select: c.register_select = value; break;
-    case port_data_low: c.data_low = value; break;
-    case port_data_high: {
-        const std::uint8_t reg = c.register_select;
-        const auto word = static_cast<std::uint16_t>(value << 8 | (is_16bit_register(reg) ? c.data_low : 0));
-        write_register(c, reg, word);
-        break;
-    }
-    case port_dram: c.dram[c.dram_address & dram_mask] = value; break;
-    default: break;
-    }
-}
-
 std::uint8_t read_byte(Gf1& c, std::uint16_t offset)
 {
     switch (offset) {
-    case port_irq_status: return c.irq_status;
-    case port_timer_control: {
+    case Gf1::port_irq_status: return c.irq_status;
+    case Gf1::port_timer_control: {
         const bool t1 = c.timers[0].expired, t2 = c.timers[1].expired;
         return static_cast<std::uint8_t>((t1 || t2 ? 0x80 : 0) | (t1 ? 0x40 : 0) | (t2 ? 0x20 : 0));
     }
-    case port_voice_select: return c.voice_select;
-    case port_register_select: return c.register_select;
-    case port_data_low: return static_cast<std::uint8_t>(read_register(c, c.register_select));
-    case port_data_high: {
+    case Gf1::port_voice_select: return c.voice_select;
+    case Gf1::port_register_select: return c.register_select;
+    case Gf1::port_data_low: return static_cast<std::uint8_t>(read_register(c, c.register_select));
+    case Gf1::port_data_high: {
         const std::uint16_t value = read_register(c, c.register_select);
         return static_cast<std::uint8_t>(is_16bit_register(c.register_select) ? value >> 8 : value);
     }
-    case port_dram: return c.dram[c.dram_address & dram_mask];
+    case Gf1::port_dram: return c.dram[c.dram_address & dram_mask];
     default: return 0xFF;
     }
 }
@@ -376,9 +336,13 @@ std::uint16_t Gf1::read_port_word(std::uint16_t port)
                                       read_byte(*this, static_cast<std::uint16_t>(offset + 1)) << 8);
 }
 
-void Gf1::write_port(std::uint16_t port, std::uint8_t value, Time now)
+void Gf1::timer_command(std::uint8_t value, Time now) { gf1_detail::timer_command(*this, value, now); }
+
+void Gf1::write_data_high(std::uint8_t value)
 {
-    write_byte(*this, offset_of(*this, port), value, now);
+    const std::uint8_t reg = register_select;
+    const auto word = static_cast<std::uint16_t>(value << 8 | (is_16bit_register(reg) ? data_low : 0));
+    write_register(*this, reg, word);
 }
 
 void Gf1::write_port_word(std::uint16_t port, std::uint16_t value, Time now)
@@ -390,8 +354,8 @@ void Gf1::write_port_word(std::uint16_t port, std::uint16_t value, Time now)
         write_register(*this, register_select, value);
         return;
     }
-    write_byte(*this, offset, static_cast<std::uint8_t>(value), now);
-    write_byte(*this, static_cast<std::uint16_t>(offset + 1), static_cast<std::uint8_t>(value >> 8), now);
+    write_offset(offset, static_cast<std::uint8_t>(value), now);
+    write_offset(static_cast<std::uint16_t>(offset + 1), static_cast<std::uint8_t>(value >> 8), now);
 }
 
 Time Gf1::next_event() const

@@ -23,6 +23,19 @@ struct Gf1 {
     // The output rate the card starts with (14 active voices).
     static constexpr std::uint32_t start_rate_hz = voice_clock_hz / 14;
 
+    // Ports, as offsets from the base.
+    static constexpr std::uint16_t port_mix_control = 0x000;
+    static constexpr std::uint16_t port_irq_status = 0x006;
+    static constexpr std::uint16_t port_timer_control = 0x008;
+    static constexpr std::uint16_t port_timer_data = 0x009;
+    static constexpr std::uint16_t port_irq_dma_latch = 0x00B;
+    static constexpr std::uint16_t port_register_control = 0x00F;
+    static constexpr std::uint16_t port_voice_select = 0x102;
+    static constexpr std::uint16_t port_register_select = 0x103;
+    static constexpr std::uint16_t port_data_low = 0x104;
+    static constexpr std::uint16_t port_data_high = 0x105;
+    static constexpr std::uint16_t port_dram = 0x107;
+
     struct Timer {
         std::uint8_t count = 0;  // overflows every (256 - count) ticks
         bool running = false;
@@ -91,7 +104,7 @@ struct Gf1 {
     void write(std::uint16_t port, std::uint8_t value, Time now)
     {
         if (now >= next_due) catch_up(now);
-        write_port(port, value, now);
+        write_offset(static_cast<std::uint16_t>(port - base), value, now);
     }
     void write_word(std::uint16_t port, std::uint16_t value, Time now)
     {
@@ -103,8 +116,33 @@ struct Gf1 {
     // The accesses themselves, on a card already brought to their moment.
     std::uint8_t read_port(std::uint16_t port);
     std::uint16_t read_port_word(std::uint16_t port);
-    void write_port(std::uint16_t port, std::uint8_t value, Time now);
     void write_port_word(std::uint16_t port, std::uint16_t value, Time now);
+    // A byte written at a port offset: the latches take it here, the registers, the timer
+    // command and sample memory out of line.
+    void write_offset(std::uint16_t offset, std::uint8_t value, Time now)
+    {
+        switch (offset) {
+        case port_mix_control: mix_control = value; break;
+        case port_timer_control: timer_port_index = value; break;
+        case port_timer_data:
+            if (timer_port_index == 4) timer_command(value, now);
+            break;
+        case port_irq_dma_latch:
+            if (register_control == 0) (mix_control & 0x40 ? irq_latch : dma_latch) = value;
+            break;  // register control 5: clears the card's interrupt, which is edge-raised here
+        case port_register_control: register_control = value; break;
+        case port_voice_select: voice_select = value; break;
+        case port_register_select: register_select = value; break;
+        case port_data_low: data_low = value; break;
+        case port_data_high: write_data_high(value); break;
+        case port_dram: dram[dram_address & gf1_detail::dram_mask] = value; break;
+        default: break;
+        }
+    }
+    // Port 9 with index 4: runs, stops and masks the timers, or clears their flags.
+    void timer_command(std::uint8_t value, Time now);
+    // Port 105h: the high byte, taken with the low byte for a 16-bit register.
+    void write_data_high(std::uint8_t value);
 
     // The next moment the card raises its interrupt line (a timer overflow with its
     // interrupt enabled and not already pending, and a line latched), or `never`.
