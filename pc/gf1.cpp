@@ -41,23 +41,39 @@ bool output_enabled(const Gf1& c) { return (c.reset & 3) == 3 && !(c.mix_control
 
 // ---- the frame clock --------------------------------------------------------------------
 
+std::int16_t clamped(std::int32_t s) { return static_cast<std::int16_t>(std::clamp(s, -32768, 32767)); }
+
 void emit_frames(Gf1& c, std::uint32_t frames)
 {
     constexpr std::uint32_t chunk = 512;
-    std::array<std::int32_t, chunk * 2> mix;
     const std::span<Voice> running = std::span(c.voices).first(static_cast<std::size_t>(running_voice_count(c)));
-    while (frames > 0) {
-        const std::uint32_t n = std::min(frames, chunk);
+    const bool sounding = output_enabled(c);
+    const std::size_t start = c.output.size();
+    c.output.resize(start + std::size_t{frames} * 2);  // silence unless the output is on
+    std::int16_t* out = c.output.data() + start;
+    std::array<std::int32_t, chunk * 2> mix;
+    for (std::uint32_t left = frames; left > 0;) {
+        const std::uint32_t n = std::min(left, chunk);
         const std::span<std::int32_t> part(mix.data(), n * 2);
-        std::fill(part.begin(), part.end(), 0);
+        std::ranges::fill(part, 0);
         if (c.reset & 1) mix_voices(running, c.dram.data(), part, n);
-        const std::size_t old_size = c.output.size();
-        c.output.resize(old_size + part.size());  // silence unless the output is on
-        if (output_enabled(c))
-            std::transform(part.begin(), part.end(), c.output.begin() + static_cast<std::ptrdiff_t>(old_size),
-                           [](std::int32_t s) { return static_cast<std::int16_t>(std::clamp(s, -32768, 32767)); });
-        frames -= n;
+        if (sounding) std::ranges::transform(part, out, clamped);
+        out += part.size();
+        left -= n;
     }
+}
+
+// One frame, as emit_frames(c, 1) makes it: the common case of a render at an access.
+void emit_frame(Gf1& c)
+{
+    std::array<std::int32_t, 2> mix{};
+    if (c.reset & 1) {
+        const std::span<Voice> running = std::span(c.voices).first(static_cast<std::size_t>(running_voice_count(c)));
+        mix_voices(running, c.dram.data(), mix, 1);
+    }
+    const bool sounding = output_enabled(c);
+    c.output.push_back(sounding ? clamped(mix[0]) : std::int16_t{0});
+    c.output.push_back(sounding ? clamped(mix[1]) : std::int16_t{0});
 }
 
 // A frame's length, master_hz x voices units of 1/617,400 tick, as whole ticks and the
@@ -76,20 +92,22 @@ constexpr std::array<FrameLength, 19> frame_lengths = [] {
     return t;
 }();
 
+// Moves the next frame on by one frame of `length`: next_frame_due x 617,400 - lead +
+// ticks x 617,400 + units, kept as a tick and a lead.
+void advance_one_frame(Gf1& c, const FrameLength& length)
+{
+    c.next_frame_due += static_cast<Time>(length.ticks);
+    if (length.units <= c.next_frame_lead) {
+        c.next_frame_lead -= length.units;
+    } else {
+        c.next_frame_due += 1;
+        c.next_frame_lead += units_per_tick - length.units;
+    }
+}
+
 // Moves the next frame on by `frames` frames of `length`.
 void advance_frames(Gf1& c, const FrameLength& length, unsigned __int128 frames)
 {
-    if (frames == 1) {
-        // next_frame_due x 617,400 - lead + ticks x 617,400 + units, kept as a tick and a lead.
-        c.next_frame_due += static_cast<Time>(length.ticks);
-        if (length.units <= c.next_frame_lead) {
-            c.next_frame_lead -= length.units;
-        } else {
-            c.next_frame_due += 1;
-            c.next_frame_lead += units_per_tick - length.units;
-        }
-        return;
-    }
     // The moment moves on by frames x length units less the lead: the new due tick is
     // ceil of that over 617,400 past the old one. A frame is far longer than a tick, so the
     // distance is positive.
@@ -108,6 +126,13 @@ void render_to(Gf1& c, Time now)
     // most accesses come between two frames and stop here.
     if (now < c.next_frame_due) return;
     const FrameLength& length = frame_lengths[static_cast<std::size_t>(running_voice_count(c) - 14)];
+    // Fewer whole ticks past the due tick than a frame has: (past x 617,400 + lead) is
+    // short of ticks x 617,400, so only the frame due is due.
+    if (now - c.next_frame_due < static_cast<Time>(length.ticks)) {
+        advance_one_frame(c, length);
+        emit_frame(c);
+        return;
+    }
     // How far past the next frame's moment `now` is, in 617,400ths of a tick.
     const auto late = static_cast<unsigned __int128>(now - c.next_frame_due) * units_per_tick + c.next_frame_lead;
     const std::uint64_t span = length.ticks * units_per_tick + length.units;
