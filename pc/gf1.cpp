@@ -55,9 +55,9 @@ void emit_frames(Gf1& c, std::uint32_t frames)
     for (std::uint32_t left = frames; left > 0;) {
         const std::uint32_t n = std::min(left, chunk);
         const std::span<std::int32_t> part(mix.data(), n * 2);
-        std::ranges::fill(part, 0);
+        std::fill(part.begin(), part.end(), 0);
         if (c.reset & 1) mix_voices(running, c.dram.data(), part, n);
-        if (sounding) std::ranges::transform(part, out, clamped);
+        if (sounding) std::transform(part.begin(), part.end(), out, clamped);
         out += part.size();
         left -= n;
     }
