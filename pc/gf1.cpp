@@ -217,8 +217,8 @@ void reset_chip(Gf1& c)
     for (Voice& v : c.voices) {
         v.control = ctl_stopped;
         v.ramp_control = ctl_stopped;
-        v.volume = 0;
-        v.pan = 7;
+        set_volume(v, 0);
+        set_pan(v, 7);
     }
     c.irq_status = 0;
     c.timer_control = 0;
@@ -244,10 +244,10 @@ void write_register(Gf1& c, std::uint8_t reg, std::uint16_t word)
     case 0x06: v.ramp_rate = byte; break;
     case 0x07: v.ramp_start = byte; break;
     case 0x08: v.ramp_end = byte; break;
-    case 0x09: v.volume = static_cast<std::uint16_t>(word >> 4); break;
+    case 0x09: set_volume(v, static_cast<std::uint16_t>(word >> 4)); break;
     case 0x0A: v.position = with_high(v.position, word); break;
     case 0x0B: v.position = with_low(v.position, word); break;
-    case 0x0C: v.pan = byte & 0x0F; break;
+    case 0x0C: set_pan(v, byte & 0x0F); break;
     case 0x0D:
         v.ramp_control = byte & 0x7F;
         v.ramp_wait = 0;

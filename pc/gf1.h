@@ -121,6 +121,15 @@ struct Gf1 {
     // command and sample memory out of line.
     void write_offset(std::uint16_t offset, std::uint8_t value, Time now)
     {
+        // The selects come first in every register access, and the most often.
+        if (offset == port_voice_select) {
+            voice_select = value;
+            return;
+        }
+        if (offset == port_register_select) {
+            register_select = value;
+            return;
+        }
         switch (offset) {
         case port_mix_control: mix_control = value; break;
         case port_timer_control: timer_port_index = value; break;
@@ -131,8 +140,6 @@ struct Gf1 {
             if (register_control == 0) (mix_control & 0x40 ? irq_latch : dma_latch) = value;
             break;  // register control 5: clears the card's interrupt, which is edge-raised here
         case port_register_control: register_control = value; break;
-        case port_voice_select: voice_select = value; break;
-        case port_register_select: register_select = value; break;
         case port_data_low: data_low = value; break;
         case port_data_high: write_data_high(value); break;
         case port_dram: dram[dram_address & gf1_detail::dram_mask] = value; break;

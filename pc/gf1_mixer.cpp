@@ -20,11 +20,6 @@ constexpr std::array<std::uint32_t, 4096> gain_table = [] {
 constexpr std::array<std::uint16_t, 16> pan_attenuation = {4095, 500, 372, 297, 244, 203, 169, 141,
                                                            116,  94,  72,  57,  41,  26,  13,  0};
 
-struct Gains {
-    std::uint32_t left;
-    std::uint32_t right;
-};
-
 Gains gains_of(const Voice& v)
 {
     const int volume = v.volume;
@@ -121,7 +116,7 @@ bool step_ramp(Voice& v)
             volume = down ? high : low;
         }
     }
-    v.volume = static_cast<std::uint16_t>(std::clamp(volume, 0, 4095));
+    set_volume(v, static_cast<std::uint16_t>(std::clamp(volume, 0, 4095)));
     return true;
 }
 
@@ -159,7 +154,7 @@ void mix_plain_run(const std::uint8_t* dram, Voice& v, std::int32_t* mix, std::u
 // and written once for both. Integer sums in any order are the same.
 void mix_plain_pair(const std::uint8_t* dram, Voice& a, Voice& b, std::int32_t* mix, std::uint32_t frames)
 {
-    const Gains ga = gains_of(a), gb = gains_of(b);
+    const Gains ga = a.gains, gb = b.gains;
     std::uint32_t pa = a.position, pb = b.position;
     const std::uint32_t step_a = a.frequency >> 1, step_b = b.frequency >> 1;
     for (std::uint32_t i = 0; i < frames; ++i) {
@@ -186,7 +181,7 @@ void mix_voice(const std::uint8_t* dram, Voice& v, std::int32_t* mix, std::uint3
 {
     const std::uint32_t step = v.frequency >> 1;
     std::uint32_t i = 0;
-    Gains g = gains_of(v);
+    Gains g = v.gains;
     while (i < frames) {
         if (!v.playing()) {
             ramp_only(v, frames - i);
@@ -212,15 +207,36 @@ void mix_voice(const std::uint8_t* dram, Voice& v, std::int32_t* mix, std::uint3
         mix[2 * i] += scaled(s, g.left);
         mix[2 * i + 1] += scaled(s, g.right);
         step_position(v, step);
-        if (v.ramping() && step_ramp(v)) g = gains_of(v);
+        if (v.ramping() && step_ramp(v)) g = v.gains;
         ++i;
     }
 }
 
 }  // namespace
 
+void set_volume(Voice& v, std::uint16_t volume)
+{
+    v.volume = volume;
+    v.gains = gains_of(v);
+}
+
+void set_pan(Voice& v, std::uint8_t pan)
+{
+    v.pan = pan;
+    v.gains = gains_of(v);
+}
+
 void mix_voices(std::span<Voice> voices, const std::uint8_t* dram, std::span<std::int32_t> mix, std::uint32_t frames)
 {
+    if (frames == 1) {
+        // A render at an access: one frame, where pairing voices saves nothing.
+        for (Voice& v : voices) {
+            if (!v.playing() && !v.ramping()) continue;
+            if (plain_through(v, 1)) mix_plain_run(dram, v, mix.data(), 1, v.gains);
+            else mix_voice(dram, v, mix.data(), 1);
+        }
+        return;
+    }
     // Voices that run plain through all the frames go in pairs; the others, and one left
     // over, on their own. Voices neither playing nor ramping neither sound nor change.
     Voice* waiting = nullptr;
@@ -235,7 +251,7 @@ void mix_voices(std::span<Voice> voices, const std::uint8_t* dram, std::span<std
             waiting = nullptr;
         }
     }
-    if (waiting) mix_plain_run(dram, *waiting, mix.data(), frames, gains_of(*waiting));
+    if (waiting) mix_plain_run(dram, *waiting, mix.data(), frames, waiting->gains);
 }
 
 }  // namespace pc::gf1_detail

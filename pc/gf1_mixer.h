@@ -21,6 +21,12 @@ constexpr std::uint32_t position_mask = 0x1FFF'FFFF;
 constexpr std::uint32_t dram_size = 1u << 20;
 constexpr std::uint32_t dram_mask = dram_size - 1;
 
+// A voice's gains on the two sides, scaled by 2^24, from its volume and pan.
+struct Gains {
+    std::uint32_t left = 0;
+    std::uint32_t right = 0;
+};
+
 struct Voice {
     std::uint8_t control = ctl_stopped;
     std::uint16_t frequency = 0;  // FC: the position steps FC/1024 samples per frame
@@ -34,10 +40,15 @@ struct Voice {
     std::uint8_t pan = 7;      // 0 left .. 15 right
     std::uint8_t ramp_control = ctl_stopped;
     std::uint16_t ramp_wait = 0;  // frames since the ramp last stepped
+    Gains gains;                  // of volume and pan (silence at volume 0): set_volume and set_pan keep it
 
     bool playing() const { return (control & (ctl_stopped | ctl_stop)) == 0; }
     bool ramping() const { return (ramp_control & (ctl_stopped | ctl_stop)) == 0; }
 };
+
+// Volume and pan change through these, which keep the voice's gains with them.
+void set_volume(Voice& v, std::uint16_t volume);
+void set_pan(Voice& v, std::uint8_t pan);
 
 // Mixes `frames` frames of `voices` into `mix` (interleaved left, right, added to what is
 // there) from the 1 MB of sample memory at `dram`, and moves the voices on by as many
