@@ -67,10 +67,9 @@ void emit_frames(Gf1& c, std::uint32_t frames)
 void emit_frame(Gf1& c)
 {
     std::array<std::int32_t, 2> mix{};
-    if (c.reset & 1) {
-        const std::span<Voice> running = std::span(c.voices).first(static_cast<std::size_t>(running_voice_count(c)));
-        mix_voices(running, c.dram.data(), mix, 1);
-    }
+    if (c.reset & 1)
+        mix = mix_frame(std::span(c.voices).first(static_cast<std::size_t>(running_voice_count(c))), c.maybe_sounding,
+                        c.dram.data());
     const bool sounding = output_enabled(c);
     c.output.push_back(sounding ? clamped(mix[0]) : std::int16_t{0});
     c.output.push_back(sounding ? clamped(mix[1]) : std::int16_t{0});
@@ -96,13 +95,10 @@ constexpr std::array<FrameLength, 19> frame_lengths = [] {
 // ticks x 617,400 + units, kept as a tick and a lead.
 void advance_one_frame(Gf1& c, const FrameLength& length)
 {
-    c.next_frame_due += static_cast<Time>(length.ticks);
-    if (length.units <= c.next_frame_lead) {
-        c.next_frame_lead -= length.units;
-    } else {
-        c.next_frame_due += 1;
-        c.next_frame_lead += units_per_tick - length.units;
-    }
+    // Without a branch: whether the lead borrows a tick follows no pattern to predict.
+    const std::uint32_t borrow = length.units > c.next_frame_lead ? 1 : 0;
+    c.next_frame_due += static_cast<Time>(length.ticks + borrow);
+    c.next_frame_lead = c.next_frame_lead + borrow * units_per_tick - length.units;
 }
 
 // Moves the next frame on by `frames` frames of `length`.
@@ -235,7 +231,10 @@ void write_register(Gf1& c, std::uint8_t reg, std::uint16_t word)
     const auto byte = static_cast<std::uint8_t>(is_16bit_register(reg) ? word : word >> 8);
     Voice& v = selected_voice(c);
     switch (reg) {
-    case 0x00: v.control = byte & 0x7F; break;
+    case 0x00:
+        v.control = byte & 0x7F;
+        c.maybe_sounding |= 1u << (c.voice_select & 0x1F);
+        break;
     case 0x01: v.frequency = word; break;
     case 0x02: v.loop_start = with_high(v.loop_start, word); break;
     case 0x03: v.loop_start = with_low(v.loop_start, word); break;
@@ -251,6 +250,7 @@ void write_register(Gf1& c, std::uint8_t reg, std::uint16_t word)
     case 0x0D:
         v.ramp_control = byte & 0x7F;
         v.ramp_wait = 0;
+        c.maybe_sounding |= 1u << (c.voice_select & 0x1F);
         break;
     case 0x0E: c.active_voices = byte; break;
     case 0x41: c.dma_control = byte; break;

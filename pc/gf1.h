@@ -49,6 +49,9 @@ struct Gf1 {
     void (*raise_line)(int line);
 
     std::array<gf1_detail::Voice, 32> voices{};
+    // Voices that may be playing or ramping: a write to a voice's control or ramp control
+    // sets its bit, and a render at an access clears it when it finds the voice still.
+    std::uint32_t maybe_sounding = 0;
     std::uint8_t voice_select = 0;
     std::uint8_t register_select = 0;
     std::uint8_t data_low = 0;  // low byte written at 104h, taken with the high byte at 105h

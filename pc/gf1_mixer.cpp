@@ -3,6 +3,7 @@
 #include "pc/gf1_mixer.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace pc::gf1_detail {
 namespace {
@@ -226,17 +227,37 @@ void set_pan(Voice& v, std::uint8_t pan)
     v.gains = gains_of(v);
 }
 
+std::array<std::int32_t, 2> mix_frame(std::span<Voice> voices, std::uint32_t& maybe_sounding,
+                                      const std::uint8_t* dram)
+{
+    // The two sums stay in registers: through memory, each voice's addition would wait
+    // for the one before it.
+    std::int32_t left = 0, right = 0;
+    const std::uint32_t running = voices.size() >= 32 ? ~0u : (1u << voices.size()) - 1;
+    for (std::uint32_t left_to_look = maybe_sounding & running; left_to_look != 0; left_to_look &= left_to_look - 1) {
+        const int n = std::countr_zero(left_to_look);
+        Voice& v = voices[static_cast<std::size_t>(n)];
+        if (!v.playing() && !v.ramping()) {
+            maybe_sounding &= ~(1u << n);
+            continue;
+        }
+        if (plain_through(v, 1)) {
+            const std::int32_t s = sample_8bit(dram, v.position);
+            left += scaled(s, v.gains.left);
+            right += scaled(s, v.gains.right);
+            v.position += v.frequency >> 1;
+        } else {
+            std::array<std::int32_t, 2> one{};
+            mix_voice(dram, v, one.data(), 1);
+            left += one[0];
+            right += one[1];
+        }
+    }
+    return {left, right};
+}
+
 void mix_voices(std::span<Voice> voices, const std::uint8_t* dram, std::span<std::int32_t> mix, std::uint32_t frames)
 {
-    if (frames == 1) {
-        // A render at an access: one frame, where pairing voices saves nothing.
-        for (Voice& v : voices) {
-            if (!v.playing() && !v.ramping()) continue;
-            if (plain_through(v, 1)) mix_plain_run(dram, v, mix.data(), 1, v.gains);
-            else mix_voice(dram, v, mix.data(), 1);
-        }
-        return;
-    }
     // Voices that run plain through all the frames go in pairs; the others, and one left
     // over, on their own. Voices neither playing nor ramping neither sound nor change.
     Voice* waiting = nullptr;
