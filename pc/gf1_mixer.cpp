@@ -126,26 +126,28 @@ void ramp_only(Voice& v, std::uint32_t frames)
     for (std::uint32_t i = 0; i < frames && v.ramping(); ++i) step_ramp(v);
 }
 
-// Frames of a forward 8-bit voice, without a ramp, that cross no boundary: the loop that
-// carries nearly all of the work.
-// The sample of a forward 8-bit voice at `position`, as sample_at takes it.
+// The sample of a forward 8-bit voice at `position`, as sample_at takes it. Only for a
+// position short of the voice's end, which lies below 2^29: so its byte address is within
+// the 1 MB and only the byte after it can wrap round.
 std::int32_t sample_8bit(const std::uint8_t* dram, std::uint32_t position)
 {
     const std::uint32_t a = position >> 9;
     const auto frac = static_cast<std::int32_t>(position & 511);
-    const std::int32_t s0 = static_cast<std::int8_t>(dram[a & dram_mask]);
+    const std::int32_t s0 = static_cast<std::int8_t>(dram[a]);
     const std::int32_t s1 = static_cast<std::int8_t>(dram[(a + 1) & dram_mask]);
     return (s0 * 512 + (s1 - s0) * frac) >> 1;
 }
 
+// Frames of a forward 8-bit voice, without a ramp, that cross no boundary: the loop that
+// carries nearly all of the work.
 void mix_plain_run(const std::uint8_t* dram, Voice& v, std::int32_t* mix, std::uint32_t frames, Gains g)
 {
     std::uint32_t position = v.position;
     const std::uint32_t step = v.frequency >> 1;
-    for (std::uint32_t i = 0; i < frames; ++i) {
+    for (std::int32_t* const end = mix + 2 * std::size_t{frames}; mix != end; mix += 2) {
         const std::int32_t s = sample_8bit(dram, position);
-        mix[2 * i] += scaled(s, g.left);
-        mix[2 * i + 1] += scaled(s, g.right);
+        mix[0] += scaled(s, g.left);
+        mix[1] += scaled(s, g.right);
         position += step;
     }
     v.position = position;
@@ -158,10 +160,10 @@ void mix_plain_pair(const std::uint8_t* dram, Voice& a, Voice& b, std::int32_t* 
     const Gains ga = a.gains, gb = b.gains;
     std::uint32_t pa = a.position, pb = b.position;
     const std::uint32_t step_a = a.frequency >> 1, step_b = b.frequency >> 1;
-    for (std::uint32_t i = 0; i < frames; ++i) {
+    for (std::int32_t* const end = mix + 2 * std::size_t{frames}; mix != end; mix += 2) {
         const std::int32_t sa = sample_8bit(dram, pa), sb = sample_8bit(dram, pb);
-        mix[2 * i] += scaled(sa, ga.left) + scaled(sb, gb.left);
-        mix[2 * i + 1] += scaled(sa, ga.right) + scaled(sb, gb.right);
+        mix[0] += scaled(sa, ga.left) + scaled(sb, gb.left);
+        mix[1] += scaled(sa, ga.right) + scaled(sb, gb.right);
         pa += step_a;
         pb += step_b;
     }
