@@ -143,16 +143,25 @@ void render_to(Gf1& c, Time now)
 
 // ---- interrupts and timers ----------------------------------------------------------------
 
-// A stopped timer overflows `never`.
-void update_next_due(Gf1& c)
-{
-    c.next_due = std::min({c.next_frame_due, c.timers[0].next_overflow, c.timers[1].next_overflow});
-}
-
 int irq_line(const Gf1& c)
 {
     if (!(c.mix_control & 0x08)) return -1;  // latches disabled
     return latch_lines[c.irq_latch & 7];
+}
+
+// The moments an access and the machine wait for; a stopped timer overflows `never`.
+void update_next_due(Gf1& c)
+{
+    c.next_due = std::min({c.next_frame_due, c.timers[0].next_overflow, c.timers[1].next_overflow});
+    Time irq = never;
+    if (irq_line(c) >= 0) {
+        for (std::size_t t = 0; t < 2; ++t) {
+            const std::uint8_t bit = timer_status_bit[t];
+            if (c.timers[t].running && (c.timer_control & bit) && !(c.irq_status & bit))
+                irq = std::min(irq, c.timers[t].next_overflow);
+        }
+    }
+    c.next_irq = irq;
 }
 
 void raise_card_irq(const Gf1& c)
@@ -206,6 +215,7 @@ void write_timer_control(Gf1& c, std::uint8_t value)
     c.timer_control = value;
     for (const std::uint8_t bit : timer_status_bit)
         if (!(value & bit)) c.irq_status &= static_cast<std::uint8_t>(~bit);
+    update_next_due(c);
 }
 
 void reset_chip(Gf1& c)
@@ -383,17 +393,7 @@ void Gf1::write_port_word(std::uint16_t port, std::uint16_t value, Time now)
     write_offset(static_cast<std::uint16_t>(offset + 1), static_cast<std::uint8_t>(value >> 8), now);
 }
 
-Time Gf1::next_event() const
-{
-    if (irq_line(*this) < 0) return never;
-    Time next = never;
-    for (std::size_t t = 0; t < 2; ++t) {
-        const std::uint8_t bit = timer_status_bit[t];
-        if (timers[t].running && (timer_control & bit) && !(irq_status & bit))
-            next = std::min(next, timers[t].next_overflow);
-    }
-    return next;
-}
+void Gf1::latches_changed() { update_next_due(*this); }
 
 void Gf1::on_event(Time now)
 {

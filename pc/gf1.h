@@ -81,6 +81,8 @@ struct Gf1 {
     std::uint32_t next_frame_lead = 0;
     // The first moment an access has anything to do: the next frame or timer overflow.
     Time next_due;
+    // What next_event() answers, kept with the timers, their flags and the latches.
+    Time next_irq = never;
     std::vector<std::int16_t> output;  // interleaved left, right
 
     // A card at base_port (ports base+0..base+0Fh and base+100h..base+107h), fitted at
@@ -134,13 +136,17 @@ struct Gf1 {
             return;
         }
         switch (offset) {
-        case port_mix_control: mix_control = value; break;
+        case port_mix_control:
+            mix_control = value;
+            latches_changed();
+            break;
         case port_timer_control: timer_port_index = value; break;
         case port_timer_data:
             if (timer_port_index == 4) timer_command(value, now);
             break;
         case port_irq_dma_latch:
             if (register_control == 0) (mix_control & 0x40 ? irq_latch : dma_latch) = value;
+            latches_changed();
             break;  // register control 5: clears the card's interrupt, which is edge-raised here
         case port_register_control: register_control = value; break;
         case port_data_low: data_low = value; break;
@@ -149,6 +155,8 @@ struct Gf1 {
         default: break;
         }
     }
+    // Mix control or a latch written: the line the card raises may have changed.
+    void latches_changed();
     // Port 9 with index 4: runs, stops and masks the timers, or clears their flags.
     void timer_command(std::uint8_t value, Time now);
     // Port 105h: the high byte, taken with the low byte for a 16-bit register.
@@ -156,7 +164,7 @@ struct Gf1 {
 
     // The next moment the card raises its interrupt line (a timer overflow with its
     // interrupt enabled and not already pending, and a line latched), or `never`.
-    Time next_event() const;
+    Time next_event() const { return next_irq; }
     // Called by the machine at that moment; the card raises its line through raise_line.
     void on_event(Time now);
 
