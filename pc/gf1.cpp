@@ -149,10 +149,15 @@ int irq_line(const Gf1& c)
     return latch_lines[c.irq_latch & 7];
 }
 
-// The moments an access and the machine wait for; a stopped timer overflows `never`.
+// The moment an access waits for; a stopped timer overflows `never`.
 void update_next_due(Gf1& c)
 {
     c.next_due = std::min({c.next_frame_due, c.timers[0].next_overflow, c.timers[1].next_overflow});
+}
+
+// The moment the machine waits for: the timers, their flags or the latches changed.
+void update_next_irq(Gf1& c)
+{
     Time irq = never;
     if (irq_line(c) >= 0) {
         for (std::size_t t = 0; t < 2; ++t) {
@@ -162,6 +167,12 @@ void update_next_due(Gf1& c)
         }
     }
     c.next_irq = irq;
+}
+
+void timers_changed(Gf1& c)
+{
+    update_next_due(c);
+    update_next_irq(c);
 }
 
 void raise_card_irq(const Gf1& c)
@@ -207,7 +218,7 @@ void timer_command(Gf1& c, std::uint8_t value, Time now)
         if (!run) timer.next_overflow = never;
         timer.running = run;
     }
-    update_next_due(c);
+    timers_changed(c);
 }
 
 void write_timer_control(Gf1& c, std::uint8_t value)
@@ -215,7 +226,7 @@ void write_timer_control(Gf1& c, std::uint8_t value)
     c.timer_control = value;
     for (const std::uint8_t bit : timer_status_bit)
         if (!(value & bit)) c.irq_status &= static_cast<std::uint8_t>(~bit);
-    update_next_due(c);
+    timers_changed(c);
 }
 
 void reset_chip(Gf1& c)
@@ -231,7 +242,7 @@ void reset_chip(Gf1& c)
     c.dma_control = 0;
     c.sampling_control = 0;
     for (Gf1::Timer& t : c.timers) t = Gf1::Timer{};
-    update_next_due(c);
+    timers_changed(c);
 }
 
 // ---- registers ------------------------------------------------------------------------------
@@ -354,7 +365,10 @@ Gf1::Gf1(std::uint16_t base_port, Time now, void (*raise)(int line))
 void Gf1::catch_up(Time now)
 {
     gf1_detail::render_to(*this, now);
-    run_timers(*this, now);
+    if (now >= timers[0].next_overflow || now >= timers[1].next_overflow) {
+        run_timers(*this, now);
+        update_next_irq(*this);
+    }
     update_next_due(*this);
 }
 
@@ -393,7 +407,7 @@ void Gf1::write_port_word(std::uint16_t port, std::uint16_t value, Time now)
     write_offset(static_cast<std::uint16_t>(offset + 1), static_cast<std::uint8_t>(value >> 8), now);
 }
 
-void Gf1::latches_changed() { update_next_due(*this); }
+void Gf1::latches_changed() { update_next_irq(*this); }
 
 void Gf1::on_event(Time now)
 {
