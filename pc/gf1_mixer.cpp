@@ -229,8 +229,7 @@ void set_pan(Voice& v, std::uint8_t pan)
     v.gains = gains_of(v);
 }
 
-std::array<std::int32_t, 2> mix_frame(std::span<Voice> voices, std::uint32_t& maybe_sounding,
-                                      const std::uint8_t* dram)
+std::array<std::int32_t, 2> mix_frame(std::span<Voice> voices, std::uint32_t& maybe_sounding, const std::uint8_t* dram)
 {
     // The two sums stay in registers: through memory, each voice's addition would wait
     // for the one before it.

@@ -57,7 +57,6 @@ void mix_voices(std::span<Voice> voices, const std::uint8_t* dram, std::span<std
 // The same for one frame (a render at an access), returned as its left and right sums.
 // Only the voices whose bits are set in `maybe_sounding` are looked at (the others are
 // neither playing nor ramping), and the bits of those found so are cleared.
-std::array<std::int32_t, 2> mix_frame(std::span<Voice> voices, std::uint32_t& maybe_sounding,
-                                      const std::uint8_t* dram);
+std::array<std::int32_t, 2> mix_frame(std::span<Voice> voices, std::uint32_t& maybe_sounding, const std::uint8_t* dram);
 
 }  // namespace pc::gf1_detail

@@ -139,14 +139,14 @@ TEST_P(FrameMoments, EachFrameFallsOnTheFirstTickAtOrAfterItsMoment)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Voices, FrameMoments,
-    testing::Values(MomentCase{0xCD, 14, 1, 3000, 1}, MomentCase{0x13, 20, 1, 3000, 1}, MomentCase{0x1F, 32, 1, 3000, 1},
-                    MomentCase{0x10, 17, 1, 30'000, 7},
-                    // Frame 44,100 k falls exactly on the k-th second.
-                    MomentCase{0xCD, 14, 1, 441'000, 4410},
-                    // Far along, after one jump of a million frames and more.
-                    MomentCase{0x13, 20, 1'234'567, 500, 1}, MomentCase{0x1F, 32, 2'000'003, 5000, 3}));
+INSTANTIATE_TEST_SUITE_P(Voices, FrameMoments,
+                         testing::Values(MomentCase{0xCD, 14, 1, 3000, 1}, MomentCase{0x13, 20, 1, 3000, 1},
+                                         MomentCase{0x1F, 32, 1, 3000, 1}, MomentCase{0x10, 17, 1, 30'000, 7},
+                                         // Frame 44,100 k falls exactly on the k-th second.
+                                         MomentCase{0xCD, 14, 1, 441'000, 4410},
+                                         // Far along, after one jump of a million frames and more.
+                                         MomentCase{0x13, 20, 1'234'567, 500, 1},
+                                         MomentCase{0x1F, 32, 2'000'003, 5000, 3}));
 
 TEST_F(Gf1Test, FrameClockKeepsExactTimeForAnHour)
 {
