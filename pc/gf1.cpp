@@ -116,6 +116,22 @@ void advance_frames(Gf1& c, const FrameLength& length, unsigned __int128 frames)
     c.next_frame_lead = rest == 0 ? 0 : units_per_tick - rest;
 }
 
+// The frames due by `now` when there may be more than one. Out of line, so that a render
+// of one frame needs few registers.
+[[gnu::noinline]] void render_frames(Gf1& c, Time now, const FrameLength& length)
+{
+    // How far past the next frame's moment `now` is, in 617,400ths of a tick.
+    const auto late = static_cast<unsigned __int128>(now - c.next_frame_due) * units_per_tick + c.next_frame_lead;
+    const std::uint64_t span = length.ticks * units_per_tick + length.units;
+    const unsigned __int128 frames = late < span ? 1 : late / span + 1;
+    advance_frames(c, length, frames);
+    for (unsigned __int128 left = frames; left > 0;) {
+        const auto n = static_cast<std::uint32_t>(std::min<unsigned __int128>(left, 1 << 20));
+        emit_frames(c, n);
+        left -= n;
+    }
+}
+
 void render_to(Gf1& c, Time now)
 {
     // now x 617,400 is short of the next frame's moment exactly when now < next_frame_due:
@@ -129,16 +145,7 @@ void render_to(Gf1& c, Time now)
         emit_frame(c);
         return;
     }
-    // How far past the next frame's moment `now` is, in 617,400ths of a tick.
-    const auto late = static_cast<unsigned __int128>(now - c.next_frame_due) * units_per_tick + c.next_frame_lead;
-    const std::uint64_t span = length.ticks * units_per_tick + length.units;
-    const unsigned __int128 frames = late < span ? 1 : late / span + 1;
-    advance_frames(c, length, frames);
-    for (unsigned __int128 left = frames; left > 0;) {
-        const auto n = static_cast<std::uint32_t>(std::min<unsigned __int128>(left, 1 << 20));
-        emit_frames(c, n);
-        left -= n;
-    }
+    render_frames(c, now, length);
 }
 
 // ---- interrupts and timers ----------------------------------------------------------------
@@ -191,7 +198,8 @@ void overflow(Gf1& c, std::size_t t)
     }
 }
 
-void run_timers(Gf1& c, Time now)
+// Out of line: most catch-ups render a frame and run no timer, and need few registers.
+[[gnu::noinline]] void run_timers(Gf1& c, Time now)
 {
     for (std::size_t t = 0; t < 2; ++t) {
         Gf1::Timer& timer = c.timers[t];
@@ -201,6 +209,7 @@ void run_timers(Gf1& c, Time now)
             timer.next_overflow = at + (256 - timer.count) * timer_tick[t];
         }
     }
+    update_next_irq(c);
 }
 
 void timer_command(Gf1& c, std::uint8_t value, Time now)
@@ -365,10 +374,7 @@ Gf1::Gf1(std::uint16_t base_port, Time now, void (*raise)(int line))
 void Gf1::catch_up(Time now)
 {
     gf1_detail::render_to(*this, now);
-    if (now >= timers[0].next_overflow || now >= timers[1].next_overflow) {
-        run_timers(*this, now);
-        update_next_irq(*this);
-    }
+    if (now >= timers[0].next_overflow || now >= timers[1].next_overflow) run_timers(*this, now);
     update_next_due(*this);
 }
 
