@@ -10,19 +10,6 @@ namespace pc {
 namespace gf1_detail {
 namespace {
 
-// Ports, as offsets from the base.
-constexpr std::uint16_t port_mix_control = 0x000;
-constexpr std::uint16_t port_irq_status = 0x006;
-constexpr std::uint16_t port_timer_control = 0x008;
-constexpr std::uint16_t port_timer_data = 0x009;
-constexpr std::uint16_t port_irq_dma_latch = 0x00B;
-constexpr std::uint16_t port_register_control = 0x00F;
-constexpr std::uint16_t port_voice_select = 0x102;
-constexpr std::uint16_t port_register_select = 0x103;
-constexpr std::uint16_t port_data_low = 0x104;
-constexpr std::uint16_t port_data_high = 0x105;
-constexpr std::uint16_t port_dram = 0x107;
-
 constexpr std::uint8_t status_timer1 = 0x04;
 constexpr std::uint8_t status_timer2 = 0x08;
 constexpr std::array<std::uint8_t, 2> timer_status_bit = {status_timer1, status_timer2};
@@ -54,56 +41,111 @@ bool output_enabled(const Gf1& c) { return (c.reset & 3) == 3 && !(c.mix_control
 
 // ---- the frame clock --------------------------------------------------------------------
 
-__int128 frame_length(const Gf1& c) { return static_cast<__int128>(master_hz) * running_voice_count(c); }
+std::int16_t clamped(std::int32_t s) { return static_cast<std::int16_t>(std::clamp(s, -32768, 32767)); }
 
 void emit_frames(Gf1& c, std::uint32_t frames)
 {
     constexpr std::uint32_t chunk = 512;
-    std::array<std::int32_t, chunk * 2> mix;
     const std::span<Voice> running = std::span(c.voices).first(static_cast<std::size_t>(running_voice_count(c)));
-    while (frames > 0) {
-        const std::uint32_t n = std::min(frames, chunk);
+    const bool sounding = output_enabled(c);
+    const std::size_t start = c.output.size();
+    c.output.resize(start + std::size_t{frames} * 2);  // silence unless the output is on
+    std::int16_t* out = c.output.data() + start;
+    std::array<std::int32_t, chunk * 2> mix;
+    for (std::uint32_t left = frames; left > 0;) {
+        const std::uint32_t n = std::min(left, chunk);
         const std::span<std::int32_t> part(mix.data(), n * 2);
         std::fill(part.begin(), part.end(), 0);
         if (c.reset & 1) mix_voices(running, c.dram.data(), part, n);
-        const std::size_t old_size = c.output.size();
-        c.output.resize(old_size + part.size());  // silence unless the output is on
-        if (output_enabled(c))
-            std::transform(part.begin(), part.end(), c.output.begin() + static_cast<std::ptrdiff_t>(old_size),
-                           [](std::int32_t s) { return static_cast<std::int16_t>(std::clamp(s, -32768, 32767)); });
-        frames -= n;
+        if (sounding) std::transform(part.begin(), part.end(), out, clamped);
+        out += part.size();
+        left -= n;
     }
 }
 
-// The first master tick at or after the moment next_frame stands for: ceil(next_frame /
-// 617,400). A 128-bit division is a library call, so the quotient is estimated in double
-// precision (off by far less than one for any count a run reaches) and then made exact
-// by stepping until q x 617,400 >= next_frame > (q - 1) x 617,400.
-Time due_tick(__int128 next_frame)
+// One frame, as emit_frames(c, 1) makes it: the common case of a render at an access.
+void emit_frame(Gf1& c)
 {
-    constexpr auto hz = Gf1::voice_clock_hz;
-    auto q = static_cast<Time>(static_cast<double>(next_frame) / hz);
-    while (static_cast<__int128>(q) * hz < next_frame) ++q;
-    while (static_cast<__int128>(q - 1) * hz >= next_frame) --q;
-    return q;
+    std::array<std::int32_t, 2> mix{};
+    if (c.reset & 1)
+        mix = mix_frame(std::span(c.voices).first(static_cast<std::size_t>(running_voice_count(c))), c.maybe_sounding,
+                        c.dram.data());
+    const bool sounding = output_enabled(c);
+    c.output.push_back(sounding ? clamped(mix[0]) : std::int16_t{0});
+    c.output.push_back(sounding ? clamped(mix[1]) : std::int16_t{0});
+}
+
+// A frame's length, master_hz x voices units of 1/617,400 tick, as whole ticks and the
+// units left over, for each count of running voices (14 .. 32).
+struct FrameLength {
+    std::uint64_t ticks;
+    std::uint32_t units;
+};
+constexpr std::uint32_t units_per_tick = Gf1::voice_clock_hz;
+constexpr std::array<FrameLength, 19> frame_lengths = [] {
+    std::array<FrameLength, 19> t{};
+    for (std::uint64_t v = 14; v <= 32; ++v) {
+        const std::uint64_t units = static_cast<std::uint64_t>(master_hz) * v;  // < 2^49
+        t[v - 14] = {units / units_per_tick, static_cast<std::uint32_t>(units % units_per_tick)};
+    }
+    return t;
+}();
+
+// Moves the next frame on by one frame of `length`: next_frame_due x 617,400 - lead +
+// ticks x 617,400 + units, kept as a tick and a lead.
+void advance_one_frame(Gf1& c, const FrameLength& length)
+{
+    // Without a branch: whether the lead borrows a tick follows no pattern to predict.
+    const std::uint32_t borrow = length.units > c.next_frame_lead ? 1 : 0;
+    c.next_frame_due += static_cast<Time>(length.ticks + borrow);
+    c.next_frame_lead = c.next_frame_lead + borrow * units_per_tick - length.units;
+}
+
+// Moves the next frame on by `frames` frames of `length`.
+void advance_frames(Gf1& c, const FrameLength& length, unsigned __int128 frames)
+{
+    // The moment moves on by frames x length units less the lead: the new due tick is
+    // ceil of that over 617,400 past the old one. A frame is far longer than a tick, so the
+    // distance is positive.
+    using Units = unsigned __int128;
+    const Units total = frames * (Units{length.ticks} * units_per_tick + length.units);
+    const Units distance = total - c.next_frame_lead;
+    const auto whole = static_cast<Time>(distance / units_per_tick);
+    const auto rest = static_cast<std::uint32_t>(distance % units_per_tick);
+    c.next_frame_due += rest == 0 ? whole : whole + 1;
+    c.next_frame_lead = rest == 0 ? 0 : units_per_tick - rest;
+}
+
+// The frames due by `now` when there may be more than one. Out of line, so that a render
+// of one frame needs few registers.
+[[gnu::noinline]] void render_frames(Gf1& c, Time now, const FrameLength& length)
+{
+    // How far past the next frame's moment `now` is, in 617,400ths of a tick.
+    const auto late = static_cast<unsigned __int128>(now - c.next_frame_due) * units_per_tick + c.next_frame_lead;
+    const std::uint64_t span = length.ticks * units_per_tick + length.units;
+    const unsigned __int128 frames = late < span ? 1 : late / span + 1;
+    advance_frames(c, length, frames);
+    for (unsigned __int128 left = frames; left > 0;) {
+        const auto n = static_cast<std::uint32_t>(std::min<unsigned __int128>(left, 1 << 20));
+        emit_frames(c, n);
+        left -= n;
+    }
 }
 
 void render_to(Gf1& c, Time now)
 {
-    // now x 617,400 < next_frame exactly when now < next_frame_due: most accesses come
-    // between two frames and stop here.
+    // now x 617,400 is short of the next frame's moment exactly when now < next_frame_due:
+    // most accesses come between two frames and stop here.
     if (now < c.next_frame_due) return;
-    const __int128 target = static_cast<__int128>(now) * Gf1::voice_clock_hz;
-    const __int128 length = frame_length(c);
-    const __int128 late = target - c.next_frame;
-    const __int128 frames = late < length ? 1 : late / length + 1;
-    c.next_frame += frames * length;
-    c.next_frame_due = due_tick(c.next_frame);
-    for (__int128 left = frames; left > 0;) {
-        const auto n = static_cast<std::uint32_t>(std::min<__int128>(left, 1 << 20));
-        emit_frames(c, n);
-        left -= n;
+    const FrameLength& length = frame_lengths[static_cast<std::size_t>(running_voice_count(c) - 14)];
+    // Fewer whole ticks past the due tick than a frame has: (past x 617,400 + lead) is
+    // short of ticks x 617,400, so only the frame due is due.
+    if (now - c.next_frame_due < static_cast<Time>(length.ticks)) {
+        advance_one_frame(c, length);
+        emit_frame(c);
+        return;
     }
+    render_frames(c, now, length);
 }
 
 // ---- interrupts and timers ----------------------------------------------------------------
@@ -112,6 +154,32 @@ int irq_line(const Gf1& c)
 {
     if (!(c.mix_control & 0x08)) return -1;  // latches disabled
     return latch_lines[c.irq_latch & 7];
+}
+
+// The moment an access waits for; a stopped timer overflows `never`.
+void update_next_due(Gf1& c)
+{
+    c.next_due = std::min({c.next_frame_due, c.timers[0].next_overflow, c.timers[1].next_overflow});
+}
+
+// The moment the machine waits for: the timers, their flags or the latches changed.
+void update_next_irq(Gf1& c)
+{
+    Time irq = never;
+    if (irq_line(c) >= 0) {
+        for (std::size_t t = 0; t < 2; ++t) {
+            const std::uint8_t bit = timer_status_bit[t];
+            if (c.timers[t].running && (c.timer_control & bit) && !(c.irq_status & bit))
+                irq = std::min(irq, c.timers[t].next_overflow);
+        }
+    }
+    c.next_irq = irq;
+}
+
+void timers_changed(Gf1& c)
+{
+    update_next_due(c);
+    update_next_irq(c);
 }
 
 void raise_card_irq(const Gf1& c)
@@ -130,7 +198,8 @@ void overflow(Gf1& c, std::size_t t)
     }
 }
 
-void run_timers(Gf1& c, Time now)
+// Out of line: most catch-ups render a frame and run no timer, and need few registers.
+[[gnu::noinline]] void run_timers(Gf1& c, Time now)
 {
     for (std::size_t t = 0; t < 2; ++t) {
         Gf1::Timer& timer = c.timers[t];
@@ -140,9 +209,9 @@ void run_timers(Gf1& c, Time now)
             timer.next_overflow = at + (256 - timer.count) * timer_tick[t];
         }
     }
+    update_next_irq(c);
 }
 
-// Port 9 with index 4: run, stop and mask the timers, or clear their flags.
 void timer_command(Gf1& c, std::uint8_t value, Time now)
 {
     if (value & 0x80) {
@@ -158,6 +227,7 @@ void timer_command(Gf1& c, std::uint8_t value, Time now)
         if (!run) timer.next_overflow = never;
         timer.running = run;
     }
+    timers_changed(c);
 }
 
 void write_timer_control(Gf1& c, std::uint8_t value)
@@ -165,6 +235,7 @@ void write_timer_control(Gf1& c, std::uint8_t value)
     c.timer_control = value;
     for (const std::uint8_t bit : timer_status_bit)
         if (!(value & bit)) c.irq_status &= static_cast<std::uint8_t>(~bit);
+    timers_changed(c);
 }
 
 void reset_chip(Gf1& c)
@@ -172,14 +243,15 @@ void reset_chip(Gf1& c)
     for (Voice& v : c.voices) {
         v.control = ctl_stopped;
         v.ramp_control = ctl_stopped;
-        v.volume = 0;
-        v.pan = 7;
+        set_volume(v, 0);
+        set_pan(v, 7);
     }
     c.irq_status = 0;
     c.timer_control = 0;
     c.dma_control = 0;
     c.sampling_control = 0;
     for (Gf1::Timer& t : c.timers) t = Gf1::Timer{};
+    timers_changed(c);
 }
 
 // ---- registers ------------------------------------------------------------------------------
@@ -189,7 +261,10 @@ void write_register(Gf1& c, std::uint8_t reg, std::uint16_t word)
     const auto byte = static_cast<std::uint8_t>(is_16bit_register(reg) ? word : word >> 8);
     Voice& v = selected_voice(c);
     switch (reg) {
-    case 0x00: v.control = byte & 0x7F; break;
+    case 0x00:
+        v.control = byte & 0x7F;
+        c.maybe_sounding |= 1u << (c.voice_select & 0x1F);
+        break;
     case 0x01: v.frequency = word; break;
     case 0x02: v.loop_start = with_high(v.loop_start, word); break;
     case 0x03: v.loop_start = with_low(v.loop_start, word); break;
@@ -198,13 +273,14 @@ void write_register(Gf1& c, std::uint8_t reg, std::uint16_t word)
     case 0x06: v.ramp_rate = byte; break;
     case 0x07: v.ramp_start = byte; break;
     case 0x08: v.ramp_end = byte; break;
-    case 0x09: v.volume = static_cast<std::uint16_t>(word >> 4); break;
+    case 0x09: set_volume(v, static_cast<std::uint16_t>(word >> 4)); break;
     case 0x0A: v.position = with_high(v.position, word); break;
     case 0x0B: v.position = with_low(v.position, word); break;
-    case 0x0C: v.pan = byte & 0x0F; break;
+    case 0x0C: set_pan(v, byte & 0x0F); break;
     case 0x0D:
         v.ramp_control = byte & 0x7F;
         v.ramp_wait = 0;
+        c.maybe_sounding |= 1u << (c.voice_select & 0x1F);
         break;
     case 0x0E: c.active_voices = byte; break;
     case 0x41: c.dma_control = byte; break;
@@ -264,63 +340,22 @@ std::uint16_t read_register(Gf1& c, std::uint8_t reg)
 
 std::uint16_t offset_of(const Gf1& c, std::uint16_t port) { return static_cast<std::uint16_t>(port - c.base); }
 
-// Every access brings the card to its moment. Between two frames and before a timer's
-// overflow there is nothing to do: that test is all most accesses cost, so it stays in
-// the access and the work goes to a routine of its own.
-[[gnu::noinline]] void catch_up(Gf1& c, Time now)
-{
-    if (now >= c.next_frame_due) render_to(c, now);
-    run_timers(c, now);
-}
-
-void bring_to(Gf1& c, Time now)
-{
-    if (now >= c.next_frame_due || now >= c.timers[0].next_overflow || now >= c.timers[1].next_overflow)
-        catch_up(c, now);
-}
-
-void write_byte(Gf1& c, std::uint16_t offset, std::uint8_t value, Time now)
-{
-    switch (offset) {
-    case port_mix_control: c.mix_control = value; break;
-    case port_timer_control: c.timer_port_index = value; break;
-    case port_timer_data:
-        if (c.timer_port_index == 4) timer_command(c, value, now);
-        break;
-    case port_irq_dma_latch:
-        if (c.register_control == 0) (c.mix_control & 0x40 ? c.irq_latch : c.dma_latch) = value;
-        break;  // register control 5: clears the card's interrupt, which is edge-raised here
-    case port_register_control: c.register_control = value; break;
-    case port_voice_select: c.voice_select = value; break;
-    case port_register_select: c.register_select = value; break;
-    case port_data_low: c.data_low = value; break;
-    case port_data_high: {
-        const std::uint8_t reg = c.register_select;
-        const auto word = static_cast<std::uint16_t>(value << 8 | (is_16bit_register(reg) ? c.data_low : 0));
-        write_register(c, reg, word);
-        break;
-    }
-    case port_dram: c.dram[c.dram_address & dram_mask] = value; break;
-    default: break;
-    }
-}
-
 std::uint8_t read_byte(Gf1& c, std::uint16_t offset)
 {
     switch (offset) {
-    case port_irq_status: return c.irq_status;
-    case port_timer_control: {
+    case Gf1::port_irq_status: return c.irq_status;
+    case Gf1::port_timer_control: {
         const bool t1 = c.timers[0].expired, t2 = c.timers[1].expired;
         return static_cast<std::uint8_t>((t1 || t2 ? 0x80 : 0) | (t1 ? 0x40 : 0) | (t2 ? 0x20 : 0));
     }
-    case port_voice_select: return c.voice_select;
-    case port_register_select: return c.register_select;
-    case port_data_low: return static_cast<std::uint8_t>(read_register(c, c.register_select));
-    case port_data_high: {
+    case Gf1::port_voice_select: return c.voice_select;
+    case Gf1::port_register_select: return c.register_select;
+    case Gf1::port_data_low: return static_cast<std::uint8_t>(read_register(c, c.register_select));
+    case Gf1::port_data_high: {
         const std::uint16_t value = read_register(c, c.register_select);
         return static_cast<std::uint8_t>(is_16bit_register(c.register_select) ? value >> 8 : value);
     }
-    case port_dram: return c.dram[c.dram_address & dram_mask];
+    case Gf1::port_dram: return c.dram[c.dram_address & dram_mask];
     default: return 0xFF;
     }
 }
@@ -331,23 +366,22 @@ std::uint8_t read_byte(Gf1& c, std::uint16_t offset)
 using namespace gf1_detail;
 
 Gf1::Gf1(std::uint16_t base_port, Time now, void (*raise)(int line))
-    : base(base_port),
-      raise_line(raise),
-      next_frame(static_cast<__int128>(now) * voice_clock_hz),
-      next_frame_due(due_tick(next_frame))
+    : base(base_port), raise_line(raise), next_frame_due(now), next_due(now)
 {
     dram.resize(dram_size);  // zeros, untouched until uploaded
 }
 
-std::uint8_t Gf1::read(std::uint16_t port, Time now)
+void Gf1::catch_up(Time now)
 {
-    bring_to(*this, now);
-    return read_byte(*this, offset_of(*this, port));
+    gf1_detail::render_to(*this, now);
+    if (now >= timers[0].next_overflow || now >= timers[1].next_overflow) run_timers(*this, now);
+    update_next_due(*this);
 }
 
-std::uint16_t Gf1::read_word(std::uint16_t port, Time now)
+std::uint8_t Gf1::read_port(std::uint16_t port) { return read_byte(*this, offset_of(*this, port)); }
+
+std::uint16_t Gf1::read_port_word(std::uint16_t port)
 {
-    bring_to(*this, now);
     const std::uint16_t offset = offset_of(*this, port);
     if (offset == port_data_low) {
         const std::uint16_t value = read_register(*this, register_select);
@@ -357,15 +391,17 @@ std::uint16_t Gf1::read_word(std::uint16_t port, Time now)
                                       read_byte(*this, static_cast<std::uint16_t>(offset + 1)) << 8);
 }
 
-void Gf1::write(std::uint16_t port, std::uint8_t value, Time now)
+void Gf1::timer_command(std::uint8_t value, Time now) { gf1_detail::timer_command(*this, value, now); }
+
+void Gf1::write_data_high(std::uint8_t value)
 {
-    bring_to(*this, now);
-    write_byte(*this, offset_of(*this, port), value, now);
+    const std::uint8_t reg = register_select;
+    const auto word = static_cast<std::uint16_t>(value << 8 | (is_16bit_register(reg) ? data_low : 0));
+    write_register(*this, reg, word);
 }
 
-void Gf1::write_word(std::uint16_t port, std::uint16_t value, Time now)
+void Gf1::write_port_word(std::uint16_t port, std::uint16_t value, Time now)
 {
-    bring_to(*this, now);
     const std::uint16_t offset = offset_of(*this, port);
     if (offset == port_data_low) {
         // The high byte lands at 105h: an 8-bit register takes it.
@@ -373,25 +409,22 @@ void Gf1::write_word(std::uint16_t port, std::uint16_t value, Time now)
         write_register(*this, register_select, value);
         return;
     }
-    write_byte(*this, offset, static_cast<std::uint8_t>(value), now);
-    write_byte(*this, static_cast<std::uint16_t>(offset + 1), static_cast<std::uint8_t>(value >> 8), now);
+    write_offset(offset, static_cast<std::uint8_t>(value), now);
+    write_offset(static_cast<std::uint16_t>(offset + 1), static_cast<std::uint8_t>(value >> 8), now);
 }
 
-Time Gf1::next_event() const
+void Gf1::latches_changed() { update_next_irq(*this); }
+
+void Gf1::on_event(Time now)
 {
-    if (irq_line(*this) < 0) return never;
-    Time next = never;
-    for (std::size_t t = 0; t < 2; ++t) {
-        const std::uint8_t bit = timer_status_bit[t];
-        if (timers[t].running && (timer_control & bit) && !(irq_status & bit))
-            next = std::min(next, timers[t].next_overflow);
-    }
-    return next;
+    if (now >= next_due) catch_up(now);
 }
 
-void Gf1::on_event(Time now) { bring_to(*this, now); }
-
-void Gf1::render_to(Time now) { gf1_detail::render_to(*this, now); }
+void Gf1::render_to(Time now)
+{
+    gf1_detail::render_to(*this, now);
+    update_next_due(*this);
+}
 
 void Gf1::take_output(std::vector<std::int16_t>& out)
 {

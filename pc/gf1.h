@@ -23,6 +23,19 @@ struct Gf1 {
     // The output rate the card starts with (14 active voices).
     static constexpr std::uint32_t start_rate_hz = voice_clock_hz / 14;
 
+    // Ports, as offsets from the base.
+    static constexpr std::uint16_t port_mix_control = 0x000;
+    static constexpr std::uint16_t port_irq_status = 0x006;
+    static constexpr std::uint16_t port_timer_control = 0x008;
+    static constexpr std::uint16_t port_timer_data = 0x009;
+    static constexpr std::uint16_t port_irq_dma_latch = 0x00B;
+    static constexpr std::uint16_t port_register_control = 0x00F;
+    static constexpr std::uint16_t port_voice_select = 0x102;
+    static constexpr std::uint16_t port_register_select = 0x103;
+    static constexpr std::uint16_t port_data_low = 0x104;
+    static constexpr std::uint16_t port_data_high = 0x105;
+    static constexpr std::uint16_t port_dram = 0x107;
+
     struct Timer {
         std::uint8_t count = 0;  // overflows every (256 - count) ticks
         bool running = false;
@@ -36,6 +49,9 @@ struct Gf1 {
     void (*raise_line)(int line);
 
     std::array<gf1_detail::Voice, 32> voices{};
+    // Voices that may be playing or ramping: a write to a voice's control or ramp control
+    // sets its bit, and a render at an access clears it when it finds the voice still.
+    std::uint32_t maybe_sounding = 0;
     std::uint8_t voice_select = 0;
     std::uint8_t register_select = 0;
     std::uint8_t data_low = 0;  // low byte written at 104h, taken with the high byte at 105h
@@ -58,10 +74,15 @@ struct Gf1 {
     std::uint32_t dram_address = 0;
     ZeroedBytes dram;  // only the pages written take host memory
 
-    // The frame clock, in units of 1/617,400 master tick: the next frame is due at
-    // next_frame / 617,400 and each frame lasts master_hz x voices units.
-    __int128 next_frame;
-    Time next_frame_due;               // the first master tick at or after next_frame / 617,400
+    // The frame clock, in units of 1/617,400 master tick: each frame lasts master_hz x
+    // voices units, and the next one falls at next_frame_due - next_frame_lead / 617,400,
+    // so next_frame_due is the first master tick at or after it (lead 0 .. 617,399).
+    Time next_frame_due;
+    std::uint32_t next_frame_lead = 0;
+    // The first moment an access has anything to do: the next frame or timer overflow.
+    Time next_due;
+    // What next_event() answers, kept with the timers, their flags and the latches.
+    Time next_irq = never;
     std::vector<std::int16_t> output;  // interleaved left, right
 
     // A card at base_port (ports base+0..base+0Fh and base+100h..base+107h), fitted at
@@ -73,14 +94,77 @@ struct Gf1 {
         const auto offset = static_cast<std::uint16_t>(port - base);
         return offset <= 0x0F || (offset >= 0x100 && offset <= 0x107);
     }
-    std::uint8_t read(std::uint16_t port, Time now);
-    std::uint16_t read_word(std::uint16_t port, Time now);
-    void write(std::uint16_t port, std::uint8_t value, Time now);
-    void write_word(std::uint16_t port, std::uint16_t value, Time now);
+    // Every access first brings the card to its moment. Most come between two frames and
+    // before any overflow: for them that is the one comparison here.
+    std::uint8_t read(std::uint16_t port, Time now)
+    {
+        if (now >= next_due) catch_up(now);
+        return read_port(port);
+    }
+    std::uint16_t read_word(std::uint16_t port, Time now)
+    {
+        if (now >= next_due) catch_up(now);
+        return read_port_word(port);
+    }
+    void write(std::uint16_t port, std::uint8_t value, Time now)
+    {
+        if (now >= next_due) catch_up(now);
+        write_offset(static_cast<std::uint16_t>(port - base), value, now);
+    }
+    void write_word(std::uint16_t port, std::uint16_t value, Time now)
+    {
+        if (now >= next_due) catch_up(now);
+        write_port_word(port, value, now);
+    }
+    // Renders the frames due by `now` and runs the timers up to it.
+    void catch_up(Time now);
+    // The accesses themselves, on a card already brought to their moment.
+    std::uint8_t read_port(std::uint16_t port);
+    std::uint16_t read_port_word(std::uint16_t port);
+    void write_port_word(std::uint16_t port, std::uint16_t value, Time now);
+    // A byte written at a port offset: the latches take it here, the registers, the timer
+    // command and sample memory out of line.
+    void write_offset(std::uint16_t offset, std::uint8_t value, Time now)
+    {
+        // The selects come first in every register access, and the most often.
+        if (offset == port_voice_select) {
+            voice_select = value;
+            return;
+        }
+        if (offset == port_register_select) {
+            register_select = value;
+            return;
+        }
+        switch (offset) {
+        case port_mix_control:
+            mix_control = value;
+            latches_changed();
+            break;
+        case port_timer_control: timer_port_index = value; break;
+        case port_timer_data:
+            if (timer_port_index == 4) timer_command(value, now);
+            break;
+        case port_irq_dma_latch:
+            if (register_control == 0) (mix_control & 0x40 ? irq_latch : dma_latch) = value;
+            latches_changed();
+            break;  // register control 5: clears the card's interrupt, which is edge-raised here
+        case port_register_control: register_control = value; break;
+        case port_data_low: data_low = value; break;
+        case port_data_high: write_data_high(value); break;
+        case port_dram: dram[dram_address & gf1_detail::dram_mask] = value; break;
+        default: break;
+        }
+    }
+    // Mix control or a latch written: the line the card raises may have changed.
+    void latches_changed();
+    // Port 9 with index 4: runs, stops and masks the timers, or clears their flags.
+    void timer_command(std::uint8_t value, Time now);
+    // Port 105h: the high byte, taken with the low byte for a 16-bit register.
+    void write_data_high(std::uint8_t value);
 
     // The next moment the card raises its interrupt line (a timer overflow with its
     // interrupt enabled and not already pending, and a line latched), or `never`.
-    Time next_event() const;
+    Time next_event() const { return next_irq; }
     // Called by the machine at that moment; the card raises its line through raise_line.
     void on_event(Time now);
 

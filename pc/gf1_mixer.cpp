@@ -3,6 +3,7 @@
 #include "pc/gf1_mixer.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace pc::gf1_detail {
 namespace {
@@ -19,11 +20,6 @@ constexpr std::array<std::uint32_t, 4096> gain_table = [] {
 // lowered by the entry for 15 - p.
 constexpr std::array<std::uint16_t, 16> pan_attenuation = {4095, 500, 372, 297, 244, 203, 169, 141,
                                                            116,  94,  72,  57,  41,  26,  13,  0};
-
-struct Gains {
-    std::uint32_t left;
-    std::uint32_t right;
-};
 
 Gains gains_of(const Voice& v)
 {
@@ -121,7 +117,7 @@ bool step_ramp(Voice& v)
             volume = down ? high : low;
         }
     }
-    v.volume = static_cast<std::uint16_t>(std::clamp(volume, 0, 4095));
+    set_volume(v, static_cast<std::uint16_t>(std::clamp(volume, 0, 4095)));
     return true;
 }
 
@@ -130,26 +126,28 @@ void ramp_only(Voice& v, std::uint32_t frames)
     for (std::uint32_t i = 0; i < frames && v.ramping(); ++i) step_ramp(v);
 }
 
-// Frames of a forward 8-bit voice, without a ramp, that cross no boundary: the loop that
-// carries nearly all of the work.
-// The sample of a forward 8-bit voice at `position`, as sample_at takes it.
+// The sample of a forward 8-bit voice at `position`, as sample_at takes it. Only for a
+// position short of the voice's end, which lies below 2^29: so its byte address is within
+// the 1 MB and only the byte after it can wrap round.
 std::int32_t sample_8bit(const std::uint8_t* dram, std::uint32_t position)
 {
     const std::uint32_t a = position >> 9;
     const auto frac = static_cast<std::int32_t>(position & 511);
-    const std::int32_t s0 = static_cast<std::int8_t>(dram[a & dram_mask]);
+    const std::int32_t s0 = static_cast<std::int8_t>(dram[a]);
     const std::int32_t s1 = static_cast<std::int8_t>(dram[(a + 1) & dram_mask]);
     return (s0 * 512 + (s1 - s0) * frac) >> 1;
 }
 
+// Frames of a forward 8-bit voice, without a ramp, that cross no boundary: the loop that
+// carries nearly all of the work.
 void mix_plain_run(const std::uint8_t* dram, Voice& v, std::int32_t* mix, std::uint32_t frames, Gains g)
 {
     std::uint32_t position = v.position;
     const std::uint32_t step = v.frequency >> 1;
-    for (std::uint32_t i = 0; i < frames; ++i) {
+    for (std::int32_t* const end = mix + 2 * std::size_t{frames}; mix != end; mix += 2) {
         const std::int32_t s = sample_8bit(dram, position);
-        mix[2 * i] += scaled(s, g.left);
-        mix[2 * i + 1] += scaled(s, g.right);
+        mix[0] += scaled(s, g.left);
+        mix[1] += scaled(s, g.right);
         position += step;
     }
     v.position = position;
@@ -159,13 +157,13 @@ void mix_plain_run(const std::uint8_t* dram, Voice& v, std::int32_t* mix, std::u
 // and written once for both. Integer sums in any order are the same.
 void mix_plain_pair(const std::uint8_t* dram, Voice& a, Voice& b, std::int32_t* mix, std::uint32_t frames)
 {
-    const Gains ga = gains_of(a), gb = gains_of(b);
+    const Gains ga = a.gains, gb = b.gains;
     std::uint32_t pa = a.position, pb = b.position;
     const std::uint32_t step_a = a.frequency >> 1, step_b = b.frequency >> 1;
-    for (std::uint32_t i = 0; i < frames; ++i) {
+    for (std::int32_t* const end = mix + 2 * std::size_t{frames}; mix != end; mix += 2) {
         const std::int32_t sa = sample_8bit(dram, pa), sb = sample_8bit(dram, pb);
-        mix[2 * i] += scaled(sa, ga.left) + scaled(sb, gb.left);
-        mix[2 * i + 1] += scaled(sa, ga.right) + scaled(sb, gb.right);
+        mix[0] += scaled(sa, ga.left) + scaled(sb, gb.left);
+        mix[1] += scaled(sa, ga.right) + scaled(sb, gb.right);
         pa += step_a;
         pb += step_b;
     }
@@ -186,7 +184,7 @@ void mix_voice(const std::uint8_t* dram, Voice& v, std::int32_t* mix, std::uint3
 {
     const std::uint32_t step = v.frequency >> 1;
     std::uint32_t i = 0;
-    Gains g = gains_of(v);
+    Gains g = v.gains;
     while (i < frames) {
         if (!v.playing()) {
             ramp_only(v, frames - i);
@@ -212,12 +210,52 @@ void mix_voice(const std::uint8_t* dram, Voice& v, std::int32_t* mix, std::uint3
         mix[2 * i] += scaled(s, g.left);
         mix[2 * i + 1] += scaled(s, g.right);
         step_position(v, step);
-        if (v.ramping() && step_ramp(v)) g = gains_of(v);
+        if (v.ramping() && step_ramp(v)) g = v.gains;
         ++i;
     }
 }
 
 }  // namespace
+
+void set_volume(Voice& v, std::uint16_t volume)
+{
+    v.volume = volume;
+    v.gains = gains_of(v);
+}
+
+void set_pan(Voice& v, std::uint8_t pan)
+{
+    v.pan = pan;
+    v.gains = gains_of(v);
+}
+
+std::array<std::int32_t, 2> mix_frame(std::span<Voice> voices, std::uint32_t& maybe_sounding, const std::uint8_t* dram)
+{
+    // The two sums stay in registers: through memory, each voice's addition would wait
+    // for the one before it.
+    std::int32_t left = 0, right = 0;
+    const std::uint32_t running = voices.size() >= 32 ? ~0u : (1u << voices.size()) - 1;
+    for (std::uint32_t left_to_look = maybe_sounding & running; left_to_look != 0; left_to_look &= left_to_look - 1) {
+        const int n = std::countr_zero(left_to_look);
+        Voice& v = voices[static_cast<std::size_t>(n)];
+        if (!v.playing() && !v.ramping()) {
+            maybe_sounding &= ~(1u << n);
+            continue;
+        }
+        if (plain_through(v, 1)) {
+            const std::int32_t s = sample_8bit(dram, v.position);
+            left += scaled(s, v.gains.left);
+            right += scaled(s, v.gains.right);
+            v.position += v.frequency >> 1;
+        } else {
+            std::array<std::int32_t, 2> one{};
+            mix_voice(dram, v, one.data(), 1);
+            left += one[0];
+            right += one[1];
+        }
+    }
+    return {left, right};
+}
 
 void mix_voices(std::span<Voice> voices, const std::uint8_t* dram, std::span<std::int32_t> mix, std::uint32_t frames)
 {
@@ -235,7 +273,7 @@ void mix_voices(std::span<Voice> voices, const std::uint8_t* dram, std::span<std
             waiting = nullptr;
         }
     }
-    if (waiting) mix_plain_run(dram, *waiting, mix.data(), frames, gains_of(*waiting));
+    if (waiting) mix_plain_run(dram, *waiting, mix.data(), frames, waiting->gains);
 }
 
 }  // namespace pc::gf1_detail

@@ -67,7 +67,7 @@ int InterruptControllers::pending() const
     return slave_line >= 0 ? 8 + slave_line : -1;
 }
 
-int InterruptControllers::acknowledge()
+int InterruptControllers::acknowledge_requested()
 {
     const int line = pending();
     if (line < 0) return -1;

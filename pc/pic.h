@@ -28,8 +28,10 @@ struct InterruptControllers {
     void raise(int line);  // an edge on line 0..15
     // The line (0..15) that would be delivered now, or -1.
     int pending() const;
-    // Moves the pending line into service and returns it (-1 when none).
-    int acknowledge();
+    // Moves the pending line into service and returns it (-1 when none). Every safe point
+    // asks, and nearly always nothing is requested.
+    int acknowledge() { return (master.irr | slave.irr) == 0 ? -1 : acknowledge_requested(); }
+    int acknowledge_requested();
     bool handles(std::uint16_t port) const { return port == 0x20 || port == 0x21 || port == 0xA0 || port == 0xA1; }
     std::uint8_t read(std::uint16_t port) const;
     void write(std::uint16_t port, std::uint8_t value);

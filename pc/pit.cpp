@@ -28,17 +28,6 @@ std::uint16_t Pit::count_at(Time now) const
     return static_cast<std::uint16_t>((period - phase) & 0xFFFF);
 }
 
-Time Pit::next_edge() const
-{
-    if (!counting) return never;
-    if (mode == 0) {
-        if (terminal_count_seen) return never;
-        return pit_edge_time(load_edge + static_cast<std::int64_t>(reload));
-    }
-    // One rising edge per period, the first one period after loading.
-    return pit_edge_time(load_edge + static_cast<std::int64_t>(reload));
-}
-
 void Pit::on_edge()
 {
     if (mode == 0) {

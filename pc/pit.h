@@ -29,8 +29,14 @@ struct Pit {
 
     // The live count at `now` (1..65536 in the low 16 bits' sense: 65536 reads as 0).
     std::uint16_t count_at(Time now) const;
-    // The time of the next rising edge of the output (an IRQ 0 request), or `never`.
-    Time next_edge() const;
+    // The time of the next rising edge of the output (an IRQ 0 request), or `never`: one
+    // per period in the periodic modes, the first one period after loading; in mode 0
+    // the terminal count, once.
+    Time next_edge() const
+    {
+        if (!counting || (mode == 0 && terminal_count_seen)) return never;
+        return Time{load_edge + static_cast<std::int64_t>(reload)} * ticks_per_pit;
+    }
     // Called by the machine when `next_edge()` is reached.
     void on_edge();
 

@@ -102,6 +102,52 @@ INSTANTIATE_TEST_SUITE_P(Voices, FrameClock,
                          testing::Values(RateCase{0xCD, 14}, RateCase{0x0D, 14}, RateCase{0x1F, 32}, RateCase{0x13, 20},
                                          RateCase{0x05, 14}));
 
+// Frame 0 falls at installation with 14 voices' length; from frame 1 on, frames of the
+// voices set then. Frame k is due at the first tick at or after its exact moment, whether
+// the card comes to it frame by frame or in jumps over many frames.
+struct MomentCase {
+    std::uint8_t active_voices;
+    std::int64_t voices;
+    std::int64_t first_frame;
+    std::int64_t frames;
+    std::int64_t stride;  // frames from one render on its tick to the next
+};
+
+class FrameMoments : public Gf1Test, public testing::WithParamInterface<MomentCase> {
+protected:
+    // ceil((14 + (k - 1) x voices) x master_hz / 617,400) ticks after installation.
+    pc::Time moment(std::int64_t k) const
+    {
+        if (k == 0) return origin;
+        const __int128 units = (14 + static_cast<__int128>(k - 1) * GetParam().voices) * pc::master_hz;
+        return origin + static_cast<pc::Time>((units + 617'399) / 617'400);
+    }
+};
+
+TEST_P(FrameMoments, EachFrameFallsOnTheFirstTickAtOrAfterItsMoment)
+{
+    const MomentCase& c = GetParam();
+    reg8(0x0E, c.active_voices);  // at installation: renders frame 0 first
+    std::size_t rendered = take().size() / 2;
+    for (std::int64_t k = c.first_frame; k < c.first_frame + c.frames; k += c.stride) {
+        now = moment(k) - 1;
+        rendered += take().size() / 2;
+        ASSERT_EQ(rendered, static_cast<std::size_t>(k)) << "frame " << k << " came a tick early";
+        now = moment(k);
+        rendered += take().size() / 2;
+        ASSERT_EQ(rendered, static_cast<std::size_t>(k + 1)) << "frame " << k << " missing on its tick";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Voices, FrameMoments,
+                         testing::Values(MomentCase{0xCD, 14, 1, 3000, 1}, MomentCase{0x13, 20, 1, 3000, 1},
+                                         MomentCase{0x1F, 32, 1, 3000, 1}, MomentCase{0x10, 17, 1, 30'000, 7},
+                                         // Frame 44,100 k falls exactly on the k-th second.
+                                         MomentCase{0xCD, 14, 1, 441'000, 4410},
+                                         // Far along, after one jump of a million frames and more.
+                                         MomentCase{0x13, 20, 1'234'567, 500, 1},
+                                         MomentCase{0x1F, 32, 2'000'003, 5000, 3}));
+
 TEST_F(Gf1Test, FrameClockKeepsExactTimeForAnHour)
 {
     std::size_t frames = 0;
