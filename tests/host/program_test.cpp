@@ -126,9 +126,9 @@ TEST(Program, WindowHostWithAMissingFileSaysOneTrueThing)
     std::filesystem::copy_file(std::string(VOMPA_SOURCE_DIR) + "/data/vompa.mod", dir + "/vompa.mod");
     std::string out;
     const int status =
-        run_command("cd " + dir + " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + dir +
-                        "/nowhere/audio.raw " + xvfb_run() + " " VOMPA_BINARY " --data . 2>&1",
-                    out);
+        run_real_time_command("cd " + dir + " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + dir +
+                                  "/nowhere/audio.raw " + xvfb_run() + " " VOMPA_BINARY " --data . 2>&1",
+                              out);
     EXPECT_EQ(status, 1) << out;
     const std::string said = "Couldn't load chin!\r\nvompa: there is no \"chin\" in " + dir +
                              "; run vompa where \"vompa.mod\" and \"chin\" are (data/ in the source tree), or give "
