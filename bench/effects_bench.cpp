@@ -65,6 +65,19 @@ void BM_prism_frame(benchmark::State& state)
     }
 }
 
+// The floor alone, its scroll moving as in the frame loop (the angle stays 0 there).
+void BM_prism_floor(benchmark::State& state)
+{
+    prepare_tables();
+    std::vector<std::uint8_t> frame(prism::frame_buffer_size);
+    prism::prism_state = {};
+    for (auto _ : state) {
+        prism::draw_floor(frame.data());
+        benchmark::DoNotOptimize(frame.data());
+        prism::prism_state.floor_scroll = static_cast<std::uint8_t>(prism::prism_state.floor_scroll + 5);
+    }
+}
+
 // Copy to the screen, clear, window copy, render and drift, as in the frame loop.
 void BM_landscape_frame(benchmark::State& state)
 {
@@ -92,6 +105,7 @@ BENCHMARK(BM_prism_frame)
     ->Repetitions(2000)
     ->ReportAggregatesOnly(true)
     ->ComputeStatistics("p99", percentile_99);
+BENCHMARK(BM_prism_floor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_landscape_frame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
