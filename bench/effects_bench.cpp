@@ -78,6 +78,20 @@ void BM_prism_floor(benchmark::State& state)
     }
 }
 
+// The prism alone, turning as in the frame loop.
+void BM_prism_faces(benchmark::State& state)
+{
+    prepare_tables();
+    std::vector<std::uint8_t> frame(prism::frame_buffer_size);
+    prism::prism_state = {};
+    prism::prism_state.prism_depth_offset = -20;
+    for (auto _ : state) {
+        prism::draw_prism(frame.data());
+        benchmark::DoNotOptimize(frame.data());
+        prism::prism_state.prism_angle = static_cast<std::uint16_t>(prism::prism_state.prism_angle + 4);
+    }
+}
+
 // Copy to the screen, clear, window copy, render and drift, as in the frame loop.
 void BM_landscape_frame(benchmark::State& state)
 {
@@ -106,6 +120,7 @@ BENCHMARK(BM_prism_frame)
     ->ReportAggregatesOnly(true)
     ->ComputeStatistics("p99", percentile_99);
 BENCHMARK(BM_prism_floor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_prism_faces)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_landscape_frame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
