@@ -7,9 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include "core/fixed_math.h"
+#include "core/palette.h"
 #include "core/textures.h"
 #include "effects/landscape.h"
 #include "effects/prism.h"
+#include "tests/support/machine_fixture.h"
 
 namespace {
 
@@ -111,8 +113,31 @@ void BM_landscape_frame(benchmark::State& state)
     }
 }
 
+// The landscape's dots alone, over the show's own height map: whether a dot shows depends
+// on how smooth the ground is.
+void BM_landscape_render(benchmark::State& state)
+{
+    boot_test_machine();
+    init_colour_cache();
+    build_sine_table();
+    precalc_textures();
+    std::vector<std::uint8_t> table(65536), map(landscape::map_bytes), window(landscape::window_bytes);
+    std::vector<std::uint8_t> frame(landscape::frame_bytes);
+    landscape::build_projection_table(table.data());
+    landscape::build_height_map(map.data(), textures.texture_a, textures.palette_a);
+    landscape::landscape_state = {};
+    const landscape::LandscapeState& s = landscape::landscape_state;
+    for (auto _ : state) {
+        landscape::copy_view_window(window.data(), map.data(), s.window_row, s.window_col);
+        landscape::render_landscape(frame.data(), window.data(), table.data());
+        landscape::advance_drift();
+        benchmark::DoNotOptimize(frame.data());
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_landscape_render)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_prism_frame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

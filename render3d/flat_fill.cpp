@@ -93,16 +93,28 @@ void solid_run(std::uint8_t* frame, std::uint32_t from, std::uint32_t to, std::u
     if (to > from) fill_bytes(frame + from, to - from, colour, from + 8 <= block_end);
 }
 
-// Pixels from..to-1 through the colour's row of the blend table. A run of up to 8 is done
-// on the 8 bytes there read and written whole (the bytes past the run written back as they
-// were), when the block has room, like the solid runs.
+// Eight pixels, as read in one word, through the colour's row of the blend table.
+std::uint64_t blend_word(std::uint64_t shown, const std::uint8_t* row_table)
+{
+    std::uint64_t blended = 0;
+    for (std::uint32_t k = 0; k < 64; k += 8) blended |= std::uint64_t{row_table[(shown >> k) & 0xFF]} << k;
+    return blended;
+}
+
+// Pixels from..to-1 through the colour's row of the blend table, 8 at a time: whole words
+// while more than 8 are left, then the last 1..8 merged into the 8 bytes there read and
+// written whole (the bytes past the run written back as they were), when the block has
+// room, like the solid runs; byte by byte where it has not.
 void blend_run(std::uint8_t* frame, std::uint32_t from, std::uint32_t to, const std::uint8_t* row_table)
 {
-    if (to > from && to - from <= 8 && from + 8 <= block_end) {
+    if (to <= from) return;
+    for (; to - from > 8; from += 8) {
+        const std::uint64_t blended = blend_word(load_word(frame + from), row_table);
+        std::memcpy(frame + from, &blended, 8);
+    }
+    if (from + 8 <= block_end) {
         const std::uint64_t shown = load_word(frame + from);
-        std::uint64_t blended = 0;
-        for (std::uint32_t k = 0; k < 64; k += 8) blended |= std::uint64_t{row_table[(shown >> k) & 0xFF]} << k;
-        store_merged(frame + from, shown, blended, to - from);
+        store_merged(frame + from, shown, blend_word(shown, row_table), to - from);
         return;
     }
     for (std::uint32_t k = from; k < to; ++k) frame[k] = row_table[frame[k]];
