@@ -120,22 +120,26 @@ void blend_run(std::uint8_t* frame, std::uint32_t from, std::uint32_t to, const 
     for (std::uint32_t k = from; k < to; ++k) frame[k] = row_table[frame[k]];
 }
 
+// The rows of a triangle, from first_row to end_row, the edges stepping by the upper slopes
+// above split_row and by the lower ones from there on. One loop for both halves: its end
+// is the one branch of the triangle that goes the other way once, which a branch
+// predictor cannot foresee.
 // The frame and blend table pointers are held in locals: a byte store may alias anything,
 // so globals would be read again after every pixel.
-// The edges come in by value and go back as the result: read from the caller's memory,
-// the two halves it wrote one by one would be loaded as one word, which stalls.
-struct EdgeEnds {
+struct Slopes {
     std::uint32_t left, right;
 };
 
-EdgeEnds draw_spans(std::uint32_t left, std::uint32_t right, std::uint32_t left_slope, std::uint32_t right_slope,
-                    int rows, int first_row, bool clip, std::uint8_t colour)
+void draw_spans(std::uint32_t left, std::uint32_t right, Slopes upper, Slopes lower, int first_row, int split_row,
+                int end_row, bool clip, std::uint8_t colour)
 {
     std::uint8_t* const frame = fill_target.target_frame_buffer;
     std::uint16_t o = static_cast<std::uint16_t>(320 * first_row);
     const bool blend = fill_target.span_mode == SpanMode::blend;
     const std::uint8_t* const row_table = blend ? fill_target.span_blend_table + colour * 256u : nullptr;
-    const std::uint32_t left_step = left_slope + row_step, right_step = right_slope + row_step;
+    const std::uint32_t upper_left = upper.left + row_step, upper_right = upper.right + row_step;
+    const std::uint32_t lower_left = lower.left + row_step, lower_right = lower.right + row_step;
+    const int rows = end_row - first_row, upper_rows = split_row - first_row;
     for (int n = 0; n < rows; ++n) {
         std::uint32_t l = left >> 16, r = right >> 16;
         if (!clip) {
@@ -150,11 +154,11 @@ EdgeEnds draw_spans(std::uint32_t left, std::uint32_t right, std::uint32_t left_
                 blend_run(frame, l, r, row_table);
             }
         }
-        left += left_step;
-        right += right_step;
+        const bool in_upper = n < upper_rows;
+        left += in_upper ? upper_left : lower_left;
+        right += in_upper ? upper_right : lower_right;
         o = static_cast<std::uint16_t>(o + 320);
     }
-    return {left, right};
 }
 
 }  // namespace
@@ -181,6 +185,8 @@ void fill_flat_triangle(std::uint32_t pa, std::uint32_t pb, std::uint32_t pc, st
     if ((dy_ab == 0 || s_ab == s_ac) && pa == pb) return;
 
     Edges e{};
+    const Slopes lower{static_cast<std::uint32_t>(std::max(s_ac, s_bc)),
+                       static_cast<std::uint32_t>(std::min(s_ac, s_bc))};
     if (yb > 1 && dy_ab != 0) {
         e.left = pa;
         e.right = pa + 0xFFF;
@@ -190,23 +196,23 @@ void fill_flat_triangle(std::uint32_t pa, std::uint32_t pb, std::uint32_t pc, st
         e.clip_top(ya);
         e.left += static_cast<std::uint32_t>(ya * 320) << 16;
         e.right += static_cast<std::uint32_t>(ya * 320) << 16;
-        const EdgeEnds ends = draw_spans(e.left, e.right, e.left_slope, e.right_slope, yb - ya, ya, clip, colour);
-        e.left = ends.left;
-        e.right = ends.right;
-    } else {
-        const std::uint32_t edge = pa + static_cast<std::uint32_t>(s_ac) * dy_ab;
-        const bool edge_left = static_cast<std::int32_t>(edge) < static_cast<std::int32_t>(pb);
-        e.left = edge_left ? edge : pb;
-        e.right = (edge_left ? pb : edge) + 0xFFF;
-        const auto offset = static_cast<std::uint32_t>(std::max(ya, 1) * 320) << 16;
-        e.left += offset;
-        e.right += offset;
+        // The lower half starts on row yb (below row 1) where the upper one ends; when the
+        // upper half reaches row 201 or b and c share a row, it has no rows.
+        draw_spans(e.left, e.right, {e.left_slope, e.right_slope}, lower, ya, yb, std::min(yc, 201), clip, colour);
+        return;
     }
+    const std::uint32_t edge = pa + static_cast<std::uint32_t>(s_ac) * dy_ab;
+    const bool edge_left = static_cast<std::int32_t>(edge) < static_cast<std::int32_t>(pb);
+    e.left = edge_left ? edge : pb;
+    e.right = (edge_left ? pb : edge) + 0xFFF;
+    const auto offset = static_cast<std::uint32_t>(std::max(ya, 1) * 320) << 16;
+    e.left += offset;
+    e.right += offset;
 
     if (dy_bc == 0) return;
-    e.left_slope = static_cast<std::uint32_t>(std::max(s_ac, s_bc));
-    e.right_slope = static_cast<std::uint32_t>(std::min(s_ac, s_bc));
+    e.left_slope = lower.left;
+    e.right_slope = lower.right;
     if (yc > 201) yc = 201;
     e.clip_top(yb);
-    if (yc > yb) draw_spans(e.left, e.right, e.left_slope, e.right_slope, yc - yb, yb, clip, colour);
+    if (yc > yb) draw_spans(e.left, e.right, lower, lower, yb, yb, yc, clip, colour);
 }
