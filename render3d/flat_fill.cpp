@@ -121,9 +121,7 @@ void blend_run(std::uint8_t* frame, std::uint32_t from, std::uint32_t to, const 
 }
 
 // The rows of a triangle, from first_row to end_row, the edges stepping by the upper slopes
-// above split_row and by the lower ones from there on. One loop for both halves: its end
-// is the one branch of the triangle that goes the other way once, which a branch
-// predictor cannot foresee.
+// above split_row and by the lower ones from there on: one call for both halves.
 // The frame and blend table pointers are held in locals: a byte store may alias anything,
 // so globals would be read again after every pixel.
 struct Slopes {
