@@ -128,25 +128,30 @@ struct Slopes {
     std::uint32_t left, right;
 };
 
-void draw_spans(std::uint32_t left, std::uint32_t right, Slopes upper, Slopes lower, int first_row, int split_row,
-                int end_row, bool clip, std::uint8_t colour)
+// How the rows are written: unclipped in solid colour, clipped to the screen's columns in
+// solid colour, or clipped and through the blend table. Each way has a loop of its own.
+enum class RowWay { solid, clipped, blended };
+
+template <RowWay way>
+void draw_rows(std::uint32_t left, std::uint32_t right, Slopes upper, Slopes lower, int first_row, int split_row,
+               int end_row, std::uint8_t colour)
 {
     std::uint8_t* const frame = fill_target.target_frame_buffer;
     std::uint16_t o = static_cast<std::uint16_t>(320 * first_row);
-    const bool blend = fill_target.span_mode == SpanMode::blend;
-    const std::uint8_t* const row_table = blend ? fill_target.span_blend_table + colour * 256u : nullptr;
+    const std::uint8_t* const row_table =
+        way == RowWay::blended ? fill_target.span_blend_table + colour * 256u : nullptr;
     const std::uint32_t upper_left = upper.left + row_step, upper_right = upper.right + row_step;
     const std::uint32_t lower_left = lower.left + row_step, lower_right = lower.right + row_step;
     const int rows = end_row - first_row, upper_rows = split_row - first_row;
     for (int n = 0; n < rows; ++n) {
         std::uint32_t l = left >> 16, r = right >> 16;
-        if (!clip) {
+        if constexpr (way == RowWay::solid) {
             solid_run(frame, l, r, colour);
         } else if (l < o + 320u) {
             if (l < o) l = o;
             if (r < o) r = o;
             if (r >= o + 320u) r = o + 320u;
-            if (!blend) {
+            if constexpr (way == RowWay::clipped) {
                 solid_run(frame, l, r, colour);
             } else {
                 blend_run(frame, l, r, row_table);
@@ -156,6 +161,18 @@ void draw_spans(std::uint32_t left, std::uint32_t right, Slopes upper, Slopes lo
         left += in_upper ? upper_left : lower_left;
         right += in_upper ? upper_right : lower_right;
         o = static_cast<std::uint16_t>(o + 320);
+    }
+}
+
+void draw_spans(std::uint32_t left, std::uint32_t right, Slopes upper, Slopes lower, int first_row, int split_row,
+                int end_row, bool clip, std::uint8_t colour)
+{
+    if (!clip) {
+        draw_rows<RowWay::solid>(left, right, upper, lower, first_row, split_row, end_row, colour);
+    } else if (fill_target.span_mode == SpanMode::blend) {
+        draw_rows<RowWay::blended>(left, right, upper, lower, first_row, split_row, end_row, colour);
+    } else {
+        draw_rows<RowWay::clipped>(left, right, upper, lower, first_row, split_row, end_row, colour);
     }
 }
 
