@@ -93,11 +93,12 @@ void solid_run(std::uint8_t* frame, std::uint32_t from, std::uint32_t to, std::u
     if (to > from) fill_bytes(frame + from, to - from, colour, from + 8 <= block_end);
 }
 
-// Eight pixels, as read in one word, through the colour's row of the blend table.
-std::uint64_t blend_word(std::uint64_t shown, const std::uint8_t* row_table)
+// The eight pixels at p through the colour's row of the blend table, as one word. Each
+// pixel is loaded on its own: cheaper than taking it out of a loaded word.
+std::uint64_t blend_word(const std::uint8_t* p, const std::uint8_t* row_table)
 {
     std::uint64_t blended = 0;
-    for (std::uint32_t k = 0; k < 64; k += 8) blended |= std::uint64_t{row_table[(shown >> k) & 0xFF]} << k;
+    for (std::uint32_t k = 0; k < 8; ++k) blended |= std::uint64_t{row_table[p[k]]} << (8 * k);
     return blended;
 }
 
@@ -109,12 +110,12 @@ void blend_run(std::uint8_t* frame, std::uint32_t from, std::uint32_t to, const 
 {
     if (to <= from) return;
     for (; to - from > 8; from += 8) {
-        const std::uint64_t blended = blend_word(load_word(frame + from), row_table);
+        const std::uint64_t blended = blend_word(frame + from, row_table);
         std::memcpy(frame + from, &blended, 8);
     }
     if (from + 8 <= block_end) {
         const std::uint64_t shown = load_word(frame + from);
-        store_merged(frame + from, shown, blend_word(shown, row_table), to - from);
+        store_merged(frame + from, shown, blend_word(frame + from, row_table), to - from);
         return;
     }
     for (std::uint32_t k = from; k < to; ++k) frame[k] = row_table[frame[k]];
