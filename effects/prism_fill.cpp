@@ -2,8 +2,6 @@
 // over one texture row. The texture's v runs 0..255 from the face's top to its bottom
 // and its u 0..255 across each row, both as 8.8 steps.
 #include <algorithm>
-#include <bit>
-#include <cstring>
 
 #include "core/textures.h"
 #include "effects/prism.h"
@@ -14,7 +12,6 @@ namespace {
 
 constexpr int screen_width = 320;
 constexpr int screen_rows = 200;
-static_assert(std::endian::native == std::endian::little, "pixels are packed into words in little-endian order");
 
 }  // namespace
 
@@ -64,17 +61,8 @@ void fill_prism_face(std::uint8_t* frame, ScreenPoint p0, ScreenPoint p1, Screen
         // A span of one pixel gets a step of 65536 mod 65536 = 0: texel column 0.
         const std::uint32_t u_step = static_cast<std::uint16_t>(65536 / width);
         std::uint8_t* out = frame + (top + n) * screen_width + left;
-        // Eight pixels go out as one word, the rest one by one; u = j * u_step stays below
-        // 32768 * 65536, so the running sum never wraps.
-        const auto count = static_cast<std::uint32_t>(width);
-        std::uint32_t u = 0, j = 0;
-        for (; j + 8 <= count; j += 8) {
-            std::uint64_t pixels = 0;
-            for (std::uint32_t t = 0; t < 8; ++t, u += u_step)
-                pixels |= std::uint64_t{texture_row[(u >> 8) & 255]} << (8 * t);
-            std::memcpy(out + j, &pixels, sizeof pixels);
-        }
-        for (; j < count; ++j, u += u_step) out[j] = texture_row[(u >> 8) & 255];
+        for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(width); ++j)
+            out[j] = texture_row[((j * u_step) >> 8) & 255];
     }
 }
 
