@@ -25,7 +25,7 @@ void write_faded_palette(std::int32_t level);
 // Puts the figure into the textured renderer as its one object, at its script's start,
 // with its buffers, decoded faces and normals.
 void prepare_figure_object();
-// Screen pixel = blend_table[frame pixel * 256 + screen pixel], four pixels at a time.
+// Screen pixel = blend_table[frame pixel * 256 + screen pixel].
 void blend_into_screen(const std::uint8_t* frame);
 
 }  // namespace figure

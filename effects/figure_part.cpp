@@ -1,4 +1,5 @@
 // The figure part's preparation, its music wait and its frame loop.
+#include <array>
 #include <cstring>
 
 #include "core/frame_timer.h"
@@ -37,16 +38,19 @@ void write_faded_palette(std::int32_t level)
 
 void blend_into_screen(const std::uint8_t* frame)
 {
-    for (std::uint32_t i = 0; i < screen_bytes; i += 4) {
-        std::uint32_t shown;
-        std::memcpy(&shown, video_memory + i, 4);
-        std::uint32_t blended = 0;
-        for (std::uint32_t k = 0; k < 4; ++k) {
-            const std::uint32_t old_pixel = (shown >> (8 * k)) & 0xFF;
-            blended |= static_cast<std::uint32_t>(colour_tables.blend_table[frame[i + k] * 256u + old_pixel])
-                       << (8 * k);
-        }
-        std::memcpy(video_memory + i, &blended, 4);
+    // The table's indices for a block of pixels are built first (a loop the compiler runs
+    // many pixels at a time), then the block is looked up: one load of an index and one of
+    // the table per pixel. The pointers are held in locals since byte stores may alias them.
+    const std::uint8_t* const table = colour_tables.blend_table;
+    std::uint8_t* const screen = video_memory;
+    constexpr std::uint32_t block = 320;
+    static_assert(screen_bytes % block == 0);
+    for (std::uint32_t i = 0; i < screen_bytes; i += block) {
+        std::array<std::uint16_t, block> index;
+        for (std::uint32_t k = 0; k < block; ++k)
+            index[k] = static_cast<std::uint16_t>(frame[i + k] << 8 | screen[i + k]);
+        for (std::uint32_t k = 0; k < block; k += 8)
+            for (std::uint32_t j = 0; j < 8; ++j) screen[i + k + j] = table[index[k + j]];
     }
 }
 

@@ -93,56 +93,88 @@ void solid_run(std::uint8_t* frame, std::uint32_t from, std::uint32_t to, std::u
     if (to > from) fill_bytes(frame + from, to - from, colour, from + 8 <= block_end);
 }
 
-// Pixels from..to-1 through the colour's row of the blend table. A run of up to 8 is done
-// on the 8 bytes there read and written whole (the bytes past the run written back as they
-// were), when the block has room, like the solid runs.
+// The eight pixels at p through the colour's row of the blend table, as one word. Each
+// pixel is loaded on its own: cheaper than taking it out of a loaded word.
+std::uint64_t blend_word(const std::uint8_t* p, const std::uint8_t* row_table)
+{
+    std::uint64_t blended = 0;
+    for (std::uint32_t k = 0; k < 8; ++k) blended |= std::uint64_t{row_table[p[k]]} << (8 * k);
+    return blended;
+}
+
+// Pixels from..to-1 through the colour's row of the blend table, 8 at a time: whole words
+// while more than 8 are left, then the last 1..8 merged into the 8 bytes there read and
+// written whole (the bytes past the run written back as they were), when the block has
+// room, like the solid runs; byte by byte where it has not.
 void blend_run(std::uint8_t* frame, std::uint32_t from, std::uint32_t to, const std::uint8_t* row_table)
 {
-    if (to > from && to - from <= 8 && from + 8 <= block_end) {
+    if (to <= from) return;
+    for (; to - from > 8; from += 8) {
+        const std::uint64_t blended = blend_word(frame + from, row_table);
+        std::memcpy(frame + from, &blended, 8);
+    }
+    if (from + 8 <= block_end) {
         const std::uint64_t shown = load_word(frame + from);
-        std::uint64_t blended = 0;
-        for (std::uint32_t k = 0; k < 64; k += 8) blended |= std::uint64_t{row_table[(shown >> k) & 0xFF]} << k;
-        store_merged(frame + from, shown, blended, to - from);
+        store_merged(frame + from, shown, blend_word(frame + from, row_table), to - from);
         return;
     }
     for (std::uint32_t k = from; k < to; ++k) frame[k] = row_table[frame[k]];
 }
 
+// The rows of a triangle, from first_row to end_row, the edges stepping by the upper slopes
+// above split_row and by the lower ones from there on: one call for both halves.
 // The frame and blend table pointers are held in locals: a byte store may alias anything,
 // so globals would be read again after every pixel.
-// The edges come in by value and go back as the result: read from the caller's memory,
-// the two halves it wrote one by one would be loaded as one word, which stalls.
-struct EdgeEnds {
+struct Slopes {
     std::uint32_t left, right;
 };
 
-EdgeEnds draw_spans(std::uint32_t left, std::uint32_t right, std::uint32_t left_slope, std::uint32_t right_slope,
-                    int rows, int first_row, bool clip, std::uint8_t colour)
+// How the rows are written: unclipped in solid colour, clipped to the screen's columns in
+// solid colour, or clipped and through the blend table. Each way has a loop of its own.
+enum class RowWay { solid, clipped, blended };
+
+template <RowWay way>
+void draw_rows(std::uint32_t left, std::uint32_t right, Slopes upper, Slopes lower, int first_row, int split_row,
+               int end_row, std::uint8_t colour)
 {
     std::uint8_t* const frame = fill_target.target_frame_buffer;
     std::uint16_t o = static_cast<std::uint16_t>(320 * first_row);
-    const bool blend = fill_target.span_mode == SpanMode::blend;
-    const std::uint8_t* const row_table = blend ? fill_target.span_blend_table + colour * 256u : nullptr;
-    const std::uint32_t left_step = left_slope + row_step, right_step = right_slope + row_step;
+    const std::uint8_t* const row_table =
+        way == RowWay::blended ? fill_target.span_blend_table + colour * 256u : nullptr;
+    const std::uint32_t upper_left = upper.left + row_step, upper_right = upper.right + row_step;
+    const std::uint32_t lower_left = lower.left + row_step, lower_right = lower.right + row_step;
+    const int rows = end_row - first_row, upper_rows = split_row - first_row;
     for (int n = 0; n < rows; ++n) {
         std::uint32_t l = left >> 16, r = right >> 16;
-        if (!clip) {
+        if constexpr (way == RowWay::solid) {
             solid_run(frame, l, r, colour);
         } else if (l < o + 320u) {
             if (l < o) l = o;
             if (r < o) r = o;
             if (r >= o + 320u) r = o + 320u;
-            if (!blend) {
+            if constexpr (way == RowWay::clipped) {
                 solid_run(frame, l, r, colour);
             } else {
                 blend_run(frame, l, r, row_table);
             }
         }
-        left += left_step;
-        right += right_step;
+        const bool in_upper = n < upper_rows;
+        left += in_upper ? upper_left : lower_left;
+        right += in_upper ? upper_right : lower_right;
         o = static_cast<std::uint16_t>(o + 320);
     }
-    return {left, right};
+}
+
+void draw_spans(std::uint32_t left, std::uint32_t right, Slopes upper, Slopes lower, int first_row, int split_row,
+                int end_row, bool clip, std::uint8_t colour)
+{
+    if (!clip) {
+        draw_rows<RowWay::solid>(left, right, upper, lower, first_row, split_row, end_row, colour);
+    } else if (fill_target.span_mode == SpanMode::blend) {
+        draw_rows<RowWay::blended>(left, right, upper, lower, first_row, split_row, end_row, colour);
+    } else {
+        draw_rows<RowWay::clipped>(left, right, upper, lower, first_row, split_row, end_row, colour);
+    }
 }
 
 }  // namespace
@@ -169,6 +201,8 @@ void fill_flat_triangle(std::uint32_t pa, std::uint32_t pb, std::uint32_t pc, st
     if ((dy_ab == 0 || s_ab == s_ac) && pa == pb) return;
 
     Edges e{};
+    const Slopes lower{static_cast<std::uint32_t>(std::max(s_ac, s_bc)),
+                       static_cast<std::uint32_t>(std::min(s_ac, s_bc))};
     if (yb > 1 && dy_ab != 0) {
         e.left = pa;
         e.right = pa + 0xFFF;
@@ -178,23 +212,23 @@ void fill_flat_triangle(std::uint32_t pa, std::uint32_t pb, std::uint32_t pc, st
         e.clip_top(ya);
         e.left += static_cast<std::uint32_t>(ya * 320) << 16;
         e.right += static_cast<std::uint32_t>(ya * 320) << 16;
-        const EdgeEnds ends = draw_spans(e.left, e.right, e.left_slope, e.right_slope, yb - ya, ya, clip, colour);
-        e.left = ends.left;
-        e.right = ends.right;
-    } else {
-        const std::uint32_t edge = pa + static_cast<std::uint32_t>(s_ac) * dy_ab;
-        const bool edge_left = static_cast<std::int32_t>(edge) < static_cast<std::int32_t>(pb);
-        e.left = edge_left ? edge : pb;
-        e.right = (edge_left ? pb : edge) + 0xFFF;
-        const auto offset = static_cast<std::uint32_t>(std::max(ya, 1) * 320) << 16;
-        e.left += offset;
-        e.right += offset;
+        // The lower half starts on row yb (below row 1) where the upper one ends; when the
+        // upper half reaches row 201 or b and c share a row, it has no rows.
+        draw_spans(e.left, e.right, {e.left_slope, e.right_slope}, lower, ya, yb, std::min(yc, 201), clip, colour);
+        return;
     }
+    const std::uint32_t edge = pa + static_cast<std::uint32_t>(s_ac) * dy_ab;
+    const bool edge_left = static_cast<std::int32_t>(edge) < static_cast<std::int32_t>(pb);
+    e.left = edge_left ? edge : pb;
+    e.right = (edge_left ? pb : edge) + 0xFFF;
+    const auto offset = static_cast<std::uint32_t>(std::max(ya, 1) * 320) << 16;
+    e.left += offset;
+    e.right += offset;
 
     if (dy_bc == 0) return;
-    e.left_slope = static_cast<std::uint32_t>(std::max(s_ac, s_bc));
-    e.right_slope = static_cast<std::uint32_t>(std::min(s_ac, s_bc));
+    e.left_slope = lower.left;
+    e.right_slope = lower.right;
     if (yc > 201) yc = 201;
     e.clip_top(yb);
-    if (yc > yb) draw_spans(e.left, e.right, e.left_slope, e.right_slope, yc - yb, yb, clip, colour);
+    if (yc > yb) draw_spans(e.left, e.right, lower, lower, yb, yb, yc, clip, colour);
 }

@@ -183,3 +183,24 @@ TEST(FigureScene, ABlendedPixelKeepsMostOfTheScreensColour)
 }
 
 }  // namespace
+
+// Every pixel of the screen, in every column of a block, goes through the table at
+// frame pixel * 256 + screen pixel; a table whose entries all differ tells the two apart.
+TEST(FigureScene, EveryPixelIsLookedUpAtFramePixelAndScreenPixel)
+{
+    boot_part_machine();
+    std::vector<std::uint8_t> table(65536), frame(64000), screen(64000);
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        frame[i] = static_cast<std::uint8_t>((i * 40503u) >> 7);
+        screen[i] = static_cast<std::uint8_t>((i * 2246822519u) >> 19);
+    }
+    std::uint8_t* const saved_table = colour_tables.blend_table;
+    colour_tables.blend_table = table.data();
+    std::copy(screen.begin(), screen.end(), video_memory);
+    figure::blend_into_screen(frame.data());
+    colour_tables.blend_table = saved_table;
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < screen.size(); ++i) wrong += video_memory[i] != table[frame[i] * 256u + screen[i]];
+    EXPECT_EQ(wrong, 0u);
+}

@@ -136,3 +136,46 @@ TEST(FlatFill, StaysInsideItsWindow)
 }
 
 }  // namespace
+
+namespace {
+
+// In blend mode every pixel a triangle covers, in runs of every length from 1 to the
+// screen's width, is the table's entry for the colour and what lay below it; the pixels
+// next to the runs keep what they held. The coverage is that of the same triangle in
+// solid colour.
+TEST(FlatFill, BlendedRunsOfEveryLengthLookUpEachPixel)
+{
+    std::vector<std::uint8_t> table(65536);
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 11);
+    fill_target.span_blend_table = table.data();
+    const auto below = [](std::size_t i) { return static_cast<std::uint8_t>((i * 40503u) >> 5); };
+    constexpr std::uint8_t blend_colour = 3;
+    struct Corners {
+        std::int16_t x0, y0, x1, y1, x2, y2;
+    };
+    const Corners cases[] = {
+        {5, 2, 6, 60, 100, 30},       // runs growing from 1 pixel and shrinking to it
+        {-30, 70, 350, 90, 40, 199},  // clipped at both sides, the full width
+        {300, 150, 319, 151, 200, 200},
+    };
+    for (const Corners& c : cases) {
+        SCOPED_TRACE(c.x0);
+        FlatTarget covered(0);
+        fill_target.span_mode = SpanMode::solid;
+        fill_flat_triangle(pack_vertex(c.x0, c.y0), pack_vertex(c.x1, c.y1), pack_vertex(c.x2, c.y2), 1);
+        FlatTarget t(0);
+        for (std::size_t i = 0; i < t.block.size(); ++i) t.block[i] = below(i);
+        fill_target.span_mode = SpanMode::blend;
+        fill_flat_triangle(pack_vertex(c.x0, c.y0), pack_vertex(c.x1, c.y1), pack_vertex(c.x2, c.y2), blend_colour);
+        fill_target.span_mode = SpanMode::solid;
+        int wrong = 0;
+        for (std::size_t i = 0; i < t.block.size(); ++i) {
+            const std::uint8_t expected = covered.block[i] != 0 ? table[blend_colour * 256u + below(i)] : below(i);
+            wrong += t.block[i] != expected;
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(painted(covered), 100);
+    }
+}
+
+}  // namespace
