@@ -118,7 +118,7 @@ for _ in range(2):
     for tree, build in trees.items():
         out = subprocess.run([f"{build}/bench/vompa_bench", "--benchmark_format=json",
                               f"--benchmark_repetitions={max(3, runs // 2)}",
-                              "--benchmark_filter=TexturedFrame|FlatFrame|EndScene|Gf1|figure_blend|end_composite",
+                              "--benchmark_filter=TexturedFrame|FlatFrame|EndScene|Gf1|figure_blend|end_composite|prism_floor|prism_faces|landscape_render",
                               "--benchmark_report_aggregates_only=false"],
                              capture_output=True, text=True, check=True).stdout
         for b in json.loads(out)["benchmarks"]:
