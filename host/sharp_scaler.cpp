@@ -17,6 +17,27 @@ std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight)
     return rb | g;
 }
 
+// A row of mix(a[x], b[x], weight), weight 1..255, worked byte by byte: the same sums,
+// since no channel's sum (at most 255 x 256) reaches the next channel in mix's packed
+// form, and 16-bit lanes let the compiler work many bytes at once. The top byte of each
+// pixel is 0, as mix leaves it.
+void mix_rows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out, int width, std::uint32_t weight)
+{
+    const auto keep = static_cast<std::uint16_t>(256 - weight);
+    const auto w = static_cast<std::uint16_t>(weight);
+    std::array<std::uint8_t, 4 * 64> pa{}, pb{}, po{};
+    for (int x0 = 0; x0 < width; x0 += 64) {
+        const int n = std::min(64, width - x0);
+        const auto bytes = static_cast<std::size_t>(4 * n);
+        std::memcpy(pa.data(), a + x0, bytes);
+        std::memcpy(pb.data(), b + x0, bytes);
+        for (std::size_t i = 0; i < pa.size(); ++i)
+            po[i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(pa[i] * keep + pb[i] * w) >> 8);
+        std::memcpy(out + x0, po.data(), bytes);
+        for (int x = x0; x < x0 + n; ++x) out[x] &= 0x00FFFFFF;
+    }
+}
+
 }  // namespace
 
 // For each output pixel on one axis: where its centre falls in the whole-factor
@@ -46,6 +67,7 @@ void SharpScaler::configure(int width, int height)
     width_ = width;
     height_ = height;
     columns_ = taps(width, source_width);
+    whole_columns_ = std::all_of(columns_.begin(), columns_.end(), [](const Tap& t) { return t.weight == 0; });
     rows_ = taps(height, source_height);
     wide_rows_.assign(static_cast<std::size_t>(width) * source_height, 0);
     redraw_all();
@@ -67,6 +89,10 @@ void SharpScaler::scale(std::span<const std::uint32_t> source, std::uint32_t* de
         changed[static_cast<std::size_t>(y)] = true;
         std::memcpy(last, in, source_width * sizeof(std::uint32_t));
         std::uint32_t* out = wide_rows_.data() + static_cast<std::size_t>(y) * width_;
+        if (whole_columns_) {
+            for (int x = 0; x < width_; ++x) out[x] = in[columns_[static_cast<std::size_t>(x)].first];
+            continue;
+        }
         for (int x = 0; x < width_; ++x) {
             const Tap& c = columns_[static_cast<std::size_t>(x)];
             out[x] = mix(in[c.first], in[c.second], c.weight);
@@ -84,6 +110,6 @@ void SharpScaler::scale(std::span<const std::uint32_t> source, std::uint32_t* de
             continue;
         }
         const std::uint32_t* b = wide_rows_.data() + static_cast<std::size_t>(r.second) * width_;
-        for (int x = 0; x < width_; ++x) out[x] = mix(a[x], b[x], r.weight);
+        mix_rows(a, b, out, width_, r.weight);
     }
 }

@@ -29,6 +29,7 @@ private:
 
     int width_ = 0, height_ = 0;
     std::vector<Tap> columns_, rows_;
+    bool whole_columns_ = false;              // every column a copy of one source column (a whole factor across)
     std::vector<std::uint32_t> wide_rows_;    // every source row scaled across: 200 x width
     std::vector<std::uint32_t> last_source_;  // the source of the last scale; empty: none kept
     const std::uint32_t* last_destination_ = nullptr;

@@ -61,6 +61,37 @@ TEST(SharpScaler, ChangedRowsRedrawnAsAFullScaleDrawsThem)
     }
 }
 
+TEST(SharpScaler, PixelEdgesBlendByTheirWeightAndWholeFactorsCopy)
+{
+    // Two colours meeting between source rows 0 and 1, or columns 0 and 1. The blends are
+    // worked out by hand per channel, (first x (256 - w) + second x w) >> 8: at 960 rows
+    // (factor 5, row 4 falls at 1072/256 of the enlargement, w = 48) and 1000 columns
+    // (factor 4, column 3 at 1018/256, w = 250); 1280 columns copy each source column 4 times.
+    constexpr std::uint32_t a = 0x00102030, b = 0x00F0E0D0;
+    enum class Edge { rows, columns };
+    const struct {
+        Edge edge;
+        int width, height, x, y;
+        std::uint32_t expected;
+    } cases[] = {
+        {Edge::rows, 1280, 960, 0, 3, a},
+        {Edge::rows, 1280, 960, 0, 4, 0x003A444E},
+        {Edge::rows, 1280, 960, 1279, 4, 0x003A444E},
+        {Edge::rows, 1280, 960, 0, 5, b},
+        {Edge::columns, 1280, 960, 3, 0, a},
+        {Edge::columns, 1280, 960, 4, 0, b},
+        {Edge::columns, 1000, 750, 3, 0, 0x00EADBCC},
+        {Edge::columns, 1000, 750, 3, 749, 0x00EADBCC},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at " << c.x << "," << c.y);
+        std::vector<std::uint32_t> source(320 * 200, b);
+        for (int i = 0; i < 320; ++i) source[static_cast<std::size_t>(c.edge == Edge::rows ? i : i * 320)] = a;
+        const std::vector<std::uint32_t> out = full_scale(source, c.width, c.height, c.width);
+        EXPECT_EQ(out[static_cast<std::size_t>(c.y) * c.width + c.x], c.expected);
+    }
+}
+
 TEST(SharpScaler, AnotherDestinationOrALostOneIsDrawnWhole)
 {
     SharpScaler scaler;
