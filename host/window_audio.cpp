@@ -29,9 +29,9 @@ void WindowAudio::open()
     const char* name = device_name_.empty() ? nullptr : device_name_.c_str();
     device_ = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
     if (!device_) {
-        host_line("cannot open the audio device%s%s%s (%s); the show goes on without sound%s", name ? " \"" : "",
-                  name ? name : "", name ? "\"" : "", SDL_GetError(),
-                  name ? " (vompa --list-audio-devices lists them)" : "");
+        const std::string quoted = name ? std::string(" \"") + name + "\"" : "";
+        unopened_note_ = "cannot open the audio device" + quoted + " (" + SDL_GetError() +
+                         "); the show goes on without sound" + (name ? " (vompa --list-audio-devices lists them)" : "");
         return;
     }
     device_buffer_frames_ = have.samples;
@@ -44,6 +44,10 @@ void WindowAudio::play(std::span<const std::int16_t> samples)
     if (!tried_) {
         tried_ = true;
         open();
+    }
+    if (!unopened_note_.empty() && pc::machine().vga.mode == 0x13) {
+        host_line("%s", unopened_note_.c_str());
+        unopened_note_.clear();
     }
     if (!device_ || paused_) return;
     // Fast: nothing is queued and the device runs dry, silent; the queue is primed anew

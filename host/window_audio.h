@@ -44,6 +44,9 @@ private:
 
     std::string device_name_;
     bool tried_ = false;
+    // Why the device could not be opened, said once the show is under way: a show that
+    // stops during its start-up (a file missing) never gets to its sound.
+    std::string unopened_note_;
     bool paused_ = false;
     SDL_AudioDeviceID device_ = 0;
     std::uint32_t device_buffer_frames_ = 0;

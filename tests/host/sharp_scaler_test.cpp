@@ -1,5 +1,6 @@
 // The window's scaler redraws only the rows whose source rows changed since its last call
 // into the same destination. Whatever it skips must equal what a full scale writes.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -86,7 +87,8 @@ TEST(SharpScaler, PixelEdgesBlendByTheirWeightAndWholeFactorsCopy)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at " << c.x << "," << c.y);
         std::vector<std::uint32_t> source(320 * 200, b);
-        for (int i = 0; i < 320; ++i) source[static_cast<std::size_t>(c.edge == Edge::rows ? i : i * 320)] = a;
+        if (c.edge == Edge::rows) std::fill_n(source.begin(), 320, a);
+        for (int y = 0; c.edge == Edge::columns && y < 200; ++y) source[static_cast<std::size_t>(y) * 320] = a;
         const std::vector<std::uint32_t> out = full_scale(source, c.width, c.height, c.width);
         EXPECT_EQ(out[static_cast<std::size_t>(c.y) * c.width + c.x], c.expected);
     }

@@ -72,7 +72,7 @@ TEST(WindowControl, SeeksAndPausesKeepPictureAndSoundInStep)
     int status = -1;
     const std::string err =
         drive(dir, "",
-              "for k in Right Right Left shift+Right Next Prior; do xdotool key $k; sleep 0.5; done\n"
+              "for k in Right Right Left shift+Right Next Prior; do xdotool key $k; sleep 0.8; done\n"
               "xdotool key p; sleep 0.5; xdotool key p; sleep 0.5\n"
               "xdotool keydown Tab; sleep 1; xdotool keyup Tab; sleep 0.3\n"
               "xdotool key Escape",
@@ -102,7 +102,9 @@ TEST(WindowControl, SeeksAndPausesKeepPictureAndSoundInStep)
     EXPECT_EQ(targets[5], *(part - 1)) << "Page Up just after a part's start goes to the part before";
 
     // The sound heard lags the picture as far after every seek and pause as just before it
-    // (the depth of the device's queue, which a loaded machine changes slowly).
+    // (the depth of the device's queue, which a loaded machine changes slowly). Each key
+    // waits 0.8 s for the next: a seek into a later part takes a quarter of a second in the
+    // sanitizer build, and the lag is told 23 retraces after it.
     const auto lags = all_matches(
         err,
         std::regex(
