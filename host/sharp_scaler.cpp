@@ -25,17 +25,14 @@ void mix_rows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* out
 {
     const auto keep = static_cast<std::uint16_t>(256 - weight);
     const auto w = static_cast<std::uint16_t>(weight);
-    std::array<std::uint8_t, 4 * 64> pa{}, pb{}, po{};
-    for (int x0 = 0; x0 < width; x0 += 64) {
-        const int n = std::min(64, width - x0);
-        const auto bytes = static_cast<std::size_t>(4 * n);
-        std::memcpy(pa.data(), a + x0, bytes);
-        std::memcpy(pb.data(), b + x0, bytes);
-        for (std::size_t i = 0; i < pa.size(); ++i)
-            po[i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(pa[i] * keep + pb[i] * w) >> 8);
-        std::memcpy(out + x0, po.data(), bytes);
-        for (int x = x0; x < x0 + n; ++x) out[x] &= 0x00FFFFFF;
-    }
+    // Bytes may be read and written through unsigned char pointers whatever they hold.
+    const auto* pa = reinterpret_cast<const unsigned char*>(a);
+    const auto* pb = reinterpret_cast<const unsigned char*>(b);
+    auto* po = reinterpret_cast<unsigned char*>(out);
+    const auto bytes = 4 * static_cast<std::size_t>(width);
+    for (std::size_t i = 0; i < bytes; ++i)
+        po[i] = static_cast<unsigned char>(static_cast<std::uint16_t>(pa[i] * keep + pb[i] * w) >> 8);
+    for (int x = 0; x < width; ++x) out[x] &= 0x00FFFFFF;
 }
 
 }  // namespace
