@@ -48,7 +48,7 @@ PartMap map_show_parts(const HostOptions& options, std::optional<std::size_t> un
         map.last_frame = frame;
         map.with_card = card_settings.card_present == 1;  // as the show found it
         if (frame >= mapping_frame_limit) throw HostStop{0};
-        if (pc::machine().vga.mode != 0x13) return;
+        if (!show_under_way()) return;
         // The textures' palettes exist once the show is in graphics.
         if (!finder) finder.emplace(PartSignatures::of_show());
         if (!finder->signatures().picture_palette && picture::picture_state.picture_buffer)

@@ -68,7 +68,7 @@ public:
         if (frame == hooks_.start_frame) start(frame);
         const pc::Vga& vga = pc::machine().vga;
         // Said once the show is under way, after its start-up text.
-        if (!card_notice_.empty() && vga.mode == 0x13) {
+        if (!card_notice_.empty() && show_under_way()) {
             host_line("%s", card_notice_.c_str());
             card_notice_.clear();
         }
@@ -177,6 +177,8 @@ void install_interrupt_signal(bool also_term_and_hangup)
 }
 bool interrupt_signalled() { return signal_seen != 0; }
 int stop_signal() { return signal_seen; }
+
+bool show_under_way() { return pc::machine().vga.mode == 0x13; }
 
 int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks, pc::WallClock clock)
 {

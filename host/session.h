@@ -42,6 +42,10 @@ struct HostHooks {
 // In real time the machine follows `clock`.
 int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks, pc::WallClock clock = {});
 
+// Whether the show is under way: in graphics (mode 13h), past its start-up text and the
+// loading of its files.
+bool show_under_way();
+
 // SIGINT stops the run at the next retrace (status 130); with `also_term_and_hangup`,
 // SIGTERM and SIGHUP do the same (143, 129), so that a recording is finished.
 void install_interrupt_signal(bool also_term_and_hangup = false);

@@ -182,7 +182,7 @@ private:
             box_.sound_lag = audio_.lag_seconds();
             box_.seek_seconds = std::exchange(seek_seconds_, std::nullopt);
             box_.frame_ready = true;
-            if (vga.mode == 0x13) box_.mode_13h_seen = true;
+            if (show_under_way()) box_.mode_13h_seen = true;
             for (const std::uint8_t code : box_.keys) pc::queue_key(pc::machine().now, code);
             box_.keys.clear();
         }

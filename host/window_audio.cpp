@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/console.h"
+#include "host/session.h"
 #include "pc/machine.h"
 
 namespace {
@@ -45,7 +46,7 @@ void WindowAudio::play(std::span<const std::int16_t> samples)
         tried_ = true;
         open();
     }
-    if (!unopened_note_.empty() && pc::machine().vga.mode == 0x13) {
+    if (!unopened_note_.empty() && show_under_way()) {
         host_line("%s", unopened_note_.c_str());
         unopened_note_.clear();
     }
