@@ -14,7 +14,8 @@ if [ "$kind" = web ]; then
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOMPA_WERROR=ON >/dev/null
   cmake --build "$dir" --target vompa
   "$root/scripts/web.sh"
-  VOMPA_NATIVE="$dir/host/vompa" exec node --test "$root/tests/web/browser_test.mjs"
+  # A time limit, so that a browser or server left running cannot hold the run up.
+  VOMPA_NATIVE="$dir/host/vompa" exec timeout --kill-after=10 900 node --test "$root/tests/web/browser_test.mjs"
 elif [ "$kind" = sanitize ]; then
   dir="$root/build/sanitize"
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOMPA_SANITIZE=ON -DVOMPA_BENCH=OFF -DVOMPA_WERROR=ON >/dev/null

@@ -142,10 +142,11 @@ before(async () => {
   seen.captures = await page.evaluate(`window.vompa.captures`);
 });
 
+// The server goes first: a process left running keeps the test runner from ending.
 after(async () => {
-  if (browser) await browser.close();
   if (server) server.kill();
-  if (work) rmSync(work, { recursive: true, force: true });
+  if (browser) await browser.close();
+  if (work) rmSync(work, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
 });
 
 // The main thread's busy share is a speed figure, printed here and measured by

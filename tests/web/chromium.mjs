@@ -6,13 +6,15 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
 export async function launchChromium(extraArgs = []) {
   const profile = mkdtempSync(join(tmpdir(), 'vompa-chromium-'));
   const args = ['--headless=new', '--no-sandbox', '--disable-gpu', '--remote-debugging-pipe',
     '--no-first-run', '--no-default-browser-check', `--user-data-dir=${profile}`,
     ...extraArgs, 'about:blank'];
   const child = spawn(process.env.CHROMIUM || '/usr/bin/chromium', args,
-    { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+    { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
   let log = '';
   child.stderr.on('data', (d) => { log = (log + d).slice(-4000); });
   const toBrowser = child.stdio[3], fromBrowser = child.stdio[4];
@@ -77,11 +79,20 @@ export async function launchChromium(extraArgs = []) {
     };
   }
 
+  // Chromium's helper processes (renderers, the crash handler) can outlive the browser
+  // process for a moment and still write into the profile, so the whole process group is
+  // killed and the profile's removal retried. Nothing here throws: a failed clean-up must
+  // not keep the test's other clean-up from running.
   async function close() {
-    try { await Promise.race([send('Browser.close'), exited]); } catch (e) { /* already gone */ }
-    child.kill();
-    await exited;
-    rmSync(profile, { recursive: true, force: true });
+    const gone = (ms) => Promise.race([exited, sleep(ms)]);
+    try { await Promise.race([send('Browser.close'), gone(5000)]); } catch (e) { /* already gone */ }
+    try { process.kill(-child.pid, 'SIGKILL'); } catch (e) { /* the group has ended */ }
+    await gone(5000);
+    try {
+      rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    } catch (e) {
+      console.log(`# could not remove ${profile}: ${e.message}`);
+    }
   }
 
   return { send, openPage, close, log: () => log };
