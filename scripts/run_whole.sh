@@ -3,6 +3,7 @@
 # no test depends on the ones before it. The programs run side by side.
 #   scripts/run_whole.sh [BUILD_DIR]     default build/test
 # The seed changes from run to run and is printed; VOMPA_TEST_SEED=N replays an order.
+# A program that runs for over 30 minutes is stopped and counted as failed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build/test}
@@ -16,7 +17,7 @@ logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 echo "Each test program whole, shuffled with seed $seed (VOMPA_TEST_SEED=$seed replays it)"
 printf '%s\n' "${programs[@]}" | xargs -P "${VOMPA_TEST_JOBS:-$(nproc)}" -I{} sh -c \
-  '"$1" --gtest_shuffle --gtest_random_seed="$2" >"$3/$(basename "$1").log" 2>&1 || basename "$1" >>"$3/failed"' \
+  'timeout --kill-after=10 1800 "$1" --gtest_shuffle --gtest_random_seed="$2" >"$3/$(basename "$1").log" 2>&1 || basename "$1" >>"$3/failed"' \
   sh {} "$seed" "$logs"
 if [ -s "$logs/failed" ]; then
   while read -r name; do
