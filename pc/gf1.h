@@ -79,6 +79,13 @@ struct Gf1 {
     // so next_frame_due is the first master tick at or after it (lead 0 .. 617,399).
     Time next_frame_due;
     std::uint32_t next_frame_lead = 0;
+    // A frame's length for the running voices, in whole ticks and the units left over
+    // (0 .. 617,399): master_hz x voices = ticks x 617,400 + units.
+    std::uint64_t frame_ticks = 0;
+    std::uint32_t frame_units = 0;
+    std::uint32_t running_voices = 0;  // a bit for each voice that is mixed
+    // The earlier of the two timers' overflows (`never` while both are stopped).
+    Time next_overflow = never;
     // The first moment an access has anything to do: the next frame or timer overflow.
     Time next_due;
     // What next_event() answers, kept with the timers, their flags and the latches.

@@ -54,9 +54,11 @@ void set_pan(Voice& v, std::uint8_t pan);
 // there) from the 1 MB of sample memory at `dram`, and moves the voices on by as many
 // frames.
 void mix_voices(std::span<Voice> voices, const std::uint8_t* dram, std::span<std::int32_t> mix, std::uint32_t frames);
-// The same for one frame (a render at an access), returned as its left and right sums.
-// Only the voices whose bits are set in `maybe_sounding` are looked at (the others are
-// neither playing nor ramping), and the bits of those found so are cleared.
-std::array<std::int32_t, 2> mix_frame(std::span<Voice> voices, std::uint32_t& maybe_sounding, const std::uint8_t* dram);
+// The same for one frame (a render at an access) of the voices whose bits are set in
+// `running`, returned as its left and right sums. Only the voices whose bits are set in
+// `maybe_sounding` too are looked at (the others are neither playing nor ramping), and the
+// bits of those found so are cleared.
+std::array<std::int32_t, 2> mix_frame(std::span<Voice, 32> voices, std::uint32_t running, std::uint32_t& maybe_sounding,
+                                      const std::uint8_t* dram);
 
 }  // namespace pc::gf1_detail
