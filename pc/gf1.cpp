@@ -380,7 +380,12 @@ std::uint8_t read_byte(Gf1& c, std::uint16_t offset)
 using namespace gf1_detail;
 
 Gf1::Gf1(std::uint16_t base_port, Time now, void (*raise)(int line))
-    : base(base_port), raise_line(raise), next_frame_due(now), next_due(now)
+    : base(base_port),
+      voice_select_port(static_cast<std::uint16_t>(base_port + port_voice_select)),
+      register_select_port(static_cast<std::uint16_t>(base_port + port_register_select)),
+      raise_line(raise),
+      next_frame_due(now),
+      next_due(now)
 {
     dram.resize(dram_size);  // zeros, untouched until uploaded
     set_running_voices(*this);

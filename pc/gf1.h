@@ -45,6 +45,9 @@ struct Gf1 {
     };
 
     std::uint16_t base;
+    // The selects' own ports (base + 102h, base + 103h).
+    std::uint16_t voice_select_port;
+    std::uint16_t register_select_port;
     // How the card raises an edge on an interrupt line (the machine's raise_irq).
     void (*raise_line)(int line);
 
@@ -116,6 +119,16 @@ struct Gf1 {
     void write(std::uint16_t port, std::uint8_t value, Time now)
     {
         if (now >= next_due) catch_up(now);
+        // The selects come first in every register access, and the most often: their
+        // ports are told without the offset from the base.
+        if (port == voice_select_port) [[likely]] {
+            voice_select = value;
+            return;
+        }
+        if (port == register_select_port) [[likely]] {
+            register_select = value;
+            return;
+        }
         write_offset(static_cast<std::uint16_t>(port - base), value, now);
     }
     void write_word(std::uint16_t port, std::uint16_t value, Time now)
@@ -133,16 +146,9 @@ struct Gf1 {
     // command and sample memory out of line.
     void write_offset(std::uint16_t offset, std::uint8_t value, Time now)
     {
-        // The selects come first in every register access, and the most often.
-        if (offset == port_voice_select) {
-            voice_select = value;
-            return;
-        }
-        if (offset == port_register_select) {
-            register_select = value;
-            return;
-        }
         switch (offset) {
+        case port_voice_select: voice_select = value; break;
+        case port_register_select: register_select = value; break;
         case port_mix_control:
             mix_control = value;
             latches_changed();
