@@ -68,9 +68,8 @@ void emit_frame(Gf1& c)
 {
     std::array<std::int32_t, 2> mix{};
     if (c.reset & 1) mix = mix_frame(c.voices, c.running_voices, c.maybe_sounding, c.dram.data());
-    const bool sounding = output_enabled(c);
-    c.output.push_back(sounding ? clamped(mix[0]) : std::int16_t{0});
-    c.output.push_back(sounding ? clamped(mix[1]) : std::int16_t{0});
+    if (!output_enabled(c)) mix = {};
+    c.output.insert(c.output.end(), {clamped(mix[0]), clamped(mix[1])});  // one check of the room left
 }
 
 // A frame's length, master_hz x voices units of 1/617,400 tick, as whole ticks and the

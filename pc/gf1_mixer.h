@@ -27,24 +27,26 @@ struct Gains {
     std::uint32_t right = 0;
 };
 
+// 32 bytes: what a frame of a plain voice reads first, and no padding.
 struct Voice {
-    std::uint8_t control = ctl_stopped;
-    std::uint16_t frequency = 0;  // FC: the position steps FC/1024 samples per frame
-    std::uint32_t loop_start = 0;
-    std::uint32_t end = 0;
     std::uint32_t position = 0;
+    std::uint32_t end = 0;
+    std::uint32_t loop_start = 0;
+    Gains gains;                  // of volume and pan (silence at volume 0): set_volume and set_pan keep it
+    std::uint16_t frequency = 0;  // FC: the position steps FC/1024 samples per frame
+    std::uint16_t volume = 0;     // 12-bit logarithmic index, 4095 = full scale
+    std::uint16_t ramp_wait = 0;  // frames since the ramp last stepped
+    std::uint8_t control = ctl_stopped;
+    std::uint8_t ramp_control = ctl_stopped;
     std::uint8_t ramp_rate = 0;
     std::uint8_t ramp_start = 0;  // bounds: value << 4 on the 12-bit volume scale
     std::uint8_t ramp_end = 0;
-    std::uint16_t volume = 0;  // 12-bit logarithmic index, 4095 = full scale
-    std::uint8_t pan = 7;      // 0 left .. 15 right
-    std::uint8_t ramp_control = ctl_stopped;
-    std::uint16_t ramp_wait = 0;  // frames since the ramp last stepped
-    Gains gains;                  // of volume and pan (silence at volume 0): set_volume and set_pan keep it
+    std::uint8_t pan = 7;  // 0 left .. 15 right
 
     bool playing() const { return (control & (ctl_stopped | ctl_stop)) == 0; }
     bool ramping() const { return (ramp_control & (ctl_stopped | ctl_stop)) == 0; }
 };
+static_assert(sizeof(Voice) == 32);
 
 // Volume and pan change through these, which keep the voice's gains with them.
 void set_volume(Voice& v, std::uint16_t volume);
