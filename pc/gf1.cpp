@@ -386,7 +386,7 @@ Gf1::Gf1(std::uint16_t base_port, Time now, void (*raise)(int line))
       next_frame_due(now),
       next_due(now)
 {
-    dram.resize(dram_size);  // zeros, untouched until uploaded
+    dram.resize(dram_held);  // zeros, untouched until uploaded
     set_running_voices(*this);
 }
 

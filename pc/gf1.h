@@ -75,7 +75,7 @@ struct Gf1 {
     std::array<Timer, 2> timers{};
 
     std::uint32_t dram_address = 0;
-    ZeroedBytes dram;  // only the pages written take host memory
+    ZeroedBytes dram;  // dram_held bytes: only the pages written take host memory
 
     // The frame clock, in units of 1/617,400 master tick: each frame lasts master_hz x
     // voices units, and the next one falls at next_frame_due - next_frame_lead / 617,400,
@@ -164,9 +164,15 @@ struct Gf1 {
         case port_register_control: register_control = value; break;
         case port_data_low: data_low = value; break;
         case port_data_high: write_data_high(value); break;
-        case port_dram: dram[dram_address & gf1_detail::dram_mask] = value; break;
+        case port_dram: write_dram(value); break;
         default: break;
         }
+    }
+    void write_dram(std::uint8_t value)
+    {
+        const std::uint32_t a = dram_address & gf1_detail::dram_mask;
+        dram[a] = value;
+        if (a == 0) dram[gf1_detail::dram_size] = value;  // and its copy after the last byte
     }
     // Mix control or a latch written: the line the card raises may have changed.
     void latches_changed();

@@ -41,7 +41,7 @@ std::uint32_t address_16bit(std::uint32_t a) { return (a & 0xC0000) | ((a & 0x1F
 std::int32_t sample_16bit(const std::uint8_t* dram, std::uint32_t a)
 {
     const std::uint32_t p = address_16bit(a & dram_mask);
-    const auto raw = static_cast<std::uint16_t>(dram[p] | (dram[(p + 1) & dram_mask] << 8));
+    const auto raw = static_cast<std::uint16_t>(dram[p] | (dram[p + 1] << 8));  // p is even: p + 1 stays in the 1 MB
     return static_cast<std::int16_t>(raw);
 }
 
@@ -57,7 +57,7 @@ std::int32_t sample_at(const std::uint8_t* dram, const Voice& v)
         return s0 + (((s1 - s0) * frac) >> 9);
     }
     const std::int32_t s0 = static_cast<std::int8_t>(dram[a & dram_mask]);
-    const std::int32_t s1 = static_cast<std::int8_t>(dram[(a + 1) & dram_mask]);
+    const std::int32_t s1 = static_cast<std::int8_t>(dram[(a & dram_mask) + 1]);
     return (s0 * 512 + (s1 - s0) * frac) >> 1;
 }
 
@@ -128,13 +128,13 @@ void ramp_only(Voice& v, std::uint32_t frames)
 
 // The sample of a forward 8-bit voice at `position`, as sample_at takes it. Only for a
 // position short of the voice's end, which lies below 2^29: so its byte address is within
-// the 1 MB and only the byte after it can wrap round.
+// the 1 MB, and the byte after it is the held copy of byte 0 when it wraps round.
 std::int32_t sample_8bit(const std::uint8_t* dram, std::uint32_t position)
 {
     const std::uint32_t a = position >> 9;
     const auto frac = static_cast<std::int32_t>(position & 511);
     const std::int32_t s0 = static_cast<std::int8_t>(dram[a]);
-    const std::int32_t s1 = static_cast<std::int8_t>(dram[(a + 1) & dram_mask]);
+    const std::int32_t s1 = static_cast<std::int8_t>(dram[a + 1]);
     return (s0 * 512 + (s1 - s0) * frac) >> 1;
 }
 

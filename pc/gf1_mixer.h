@@ -20,6 +20,9 @@ constexpr std::uint8_t ctl_backward = 0x40;  // voice: play backwards; ramp: ram
 constexpr std::uint32_t position_mask = 0x1FFF'FFFF;
 constexpr std::uint32_t dram_size = 1u << 20;
 constexpr std::uint32_t dram_mask = dram_size - 1;
+// Sample memory is held with a copy of its first byte after its last, so that the byte
+// after a sample's byte is read without a wrap round.
+constexpr std::uint32_t dram_held = dram_size + 1;
 
 // A voice's gains on the two sides, scaled by 2^24, from its volume and pan.
 struct Gains {
@@ -53,8 +56,8 @@ void set_volume(Voice& v, std::uint16_t volume);
 void set_pan(Voice& v, std::uint8_t pan);
 
 // Mixes `frames` frames of `voices` into `mix` (interleaved left, right, added to what is
-// there) from the 1 MB of sample memory at `dram`, and moves the voices on by as many
-// frames.
+// there) from the sample memory at `dram` (dram_held bytes), and moves the voices on by as
+// many frames.
 void mix_voices(std::span<Voice> voices, const std::uint8_t* dram, std::span<std::int32_t> mix, std::uint32_t frames);
 // The same for one frame (a render at an access) of the voices whose bits are set in
 // `running`, returned as its left and right sums. Only the voices whose bits are set in
