@@ -67,12 +67,9 @@ void emit_frames(Gf1& c, std::uint32_t frames)
 void emit_frame(Gf1& c)
 {
     std::array<std::int32_t, 2> mix{};
-    if (c.reset & 1)
-        mix = mix_frame(std::span(c.voices).first(static_cast<std::size_t>(running_voice_count(c))), c.maybe_sounding,
-                        c.dram.data());
-    const bool sounding = output_enabled(c);
-    c.output.push_back(sounding ? clamped(mix[0]) : std::int16_t{0});
-    c.output.push_back(sounding ? clamped(mix[1]) : std::int16_t{0});
+    if (c.reset & 1) mix = mix_frame(c.voices, c.running_voices, c.maybe_sounding, c.dram.data());
+    if (!output_enabled(c)) mix = {};
+    c.output.insert(c.output.end(), {clamped(mix[0]), clamped(mix[1])});  // one check of the room left
 }
 
 // A frame's length, master_hz x voices units of 1/617,400 tick, as whole ticks and the
@@ -91,24 +88,35 @@ constexpr std::array<FrameLength, 19> frame_lengths = [] {
     return t;
 }();
 
-// Moves the next frame on by one frame of `length`: next_frame_due x 617,400 - lead +
-// ticks x 617,400 + units, kept as a tick and a lead.
-void advance_one_frame(Gf1& c, const FrameLength& length)
+// The frame length and the voices mixed, for the count of running voices that register
+// 0Eh sets.
+void set_running_voices(Gf1& c)
 {
-    // Without a branch: whether the lead borrows a tick follows no pattern to predict.
-    const std::uint32_t borrow = length.units > c.next_frame_lead ? 1 : 0;
-    c.next_frame_due += static_cast<Time>(length.ticks + borrow);
-    c.next_frame_lead = c.next_frame_lead + borrow * units_per_tick - length.units;
+    const int count = running_voice_count(c);
+    const FrameLength& length = frame_lengths[static_cast<std::size_t>(count - 14)];
+    c.frame_ticks = length.ticks;
+    c.frame_units = length.units;
+    c.running_voices = count == 32 ? ~0u : (1u << count) - 1;
 }
 
-// Moves the next frame on by `frames` frames of `length`.
-void advance_frames(Gf1& c, const FrameLength& length, unsigned __int128 frames)
+// Moves the next frame on by one frame: next_frame_due x 617,400 - lead + ticks x 617,400
+// + units, kept as a tick and a lead.
+void advance_one_frame(Gf1& c)
+{
+    // Without a branch: whether the lead borrows a tick follows no pattern to predict.
+    const std::uint32_t borrow = c.frame_units > c.next_frame_lead ? 1 : 0;
+    c.next_frame_due += static_cast<Time>(c.frame_ticks + borrow);
+    c.next_frame_lead = c.next_frame_lead + borrow * units_per_tick - c.frame_units;
+}
+
+// Moves the next frame on by `frames` frames.
+void advance_frames(Gf1& c, unsigned __int128 frames)
 {
     // The moment moves on by frames x length units less the lead: the new due tick is
     // ceil of that over 617,400 past the old one. A frame is far longer than a tick, so the
     // distance is positive.
     using Units = unsigned __int128;
-    const Units total = frames * (Units{length.ticks} * units_per_tick + length.units);
+    const Units total = frames * (Units{c.frame_ticks} * units_per_tick + c.frame_units);
     const Units distance = total - c.next_frame_lead;
     const auto whole = static_cast<Time>(distance / units_per_tick);
     const auto rest = static_cast<std::uint32_t>(distance % units_per_tick);
@@ -116,15 +124,15 @@ void advance_frames(Gf1& c, const FrameLength& length, unsigned __int128 frames)
     c.next_frame_lead = rest == 0 ? 0 : units_per_tick - rest;
 }
 
-// The frames due by `now` when there may be more than one. Out of line, so that a render
-// of one frame needs few registers.
-[[gnu::noinline]] void render_frames(Gf1& c, Time now, const FrameLength& length)
+// The frames due by `now`, at least one, when there may be more than one. Out of line, so
+// that a render of one frame at an access needs few registers.
+[[gnu::noinline]] void render_frames(Gf1& c, Time now)
 {
     // How far past the next frame's moment `now` is, in 617,400ths of a tick.
     const auto late = static_cast<unsigned __int128>(now - c.next_frame_due) * units_per_tick + c.next_frame_lead;
-    const std::uint64_t span = length.ticks * units_per_tick + length.units;
+    const std::uint64_t span = c.frame_ticks * units_per_tick + c.frame_units;
     const unsigned __int128 frames = late < span ? 1 : late / span + 1;
-    advance_frames(c, length, frames);
+    advance_frames(c, frames);
     for (unsigned __int128 left = frames; left > 0;) {
         const auto n = static_cast<std::uint32_t>(std::min<unsigned __int128>(left, 1 << 20));
         emit_frames(c, n);
@@ -132,20 +140,20 @@ void advance_frames(Gf1& c, const FrameLength& length, unsigned __int128 frames)
     }
 }
 
-void render_to(Gf1& c, Time now)
+// The frames due by `now` at an access.
+void render_due(Gf1& c, Time now)
 {
     // now x 617,400 is short of the next frame's moment exactly when now < next_frame_due:
     // most accesses come between two frames and stop here.
     if (now < c.next_frame_due) return;
-    const FrameLength& length = frame_lengths[static_cast<std::size_t>(running_voice_count(c) - 14)];
     // Fewer whole ticks past the due tick than a frame has: (past x 617,400 + lead) is
     // short of ticks x 617,400, so only the frame due is due.
-    if (now - c.next_frame_due < static_cast<Time>(length.ticks)) {
-        advance_one_frame(c, length);
+    if (now - c.next_frame_due < static_cast<Time>(c.frame_ticks)) {
+        advance_one_frame(c);
         emit_frame(c);
         return;
     }
-    render_frames(c, now, length);
+    render_frames(c, now);
 }
 
 // ---- interrupts and timers ----------------------------------------------------------------
@@ -159,7 +167,8 @@ int irq_line(const Gf1& c)
 // The moment an access waits for; a stopped timer overflows `never`.
 void update_next_due(Gf1& c)
 {
-    c.next_due = std::min({c.next_frame_due, c.timers[0].next_overflow, c.timers[1].next_overflow});
+    c.next_overflow = std::min(c.timers[0].next_overflow, c.timers[1].next_overflow);
+    c.next_due = std::min(c.next_frame_due, c.next_overflow);
 }
 
 // The moment the machine waits for: the timers, their flags or the latches changed.
@@ -209,6 +218,7 @@ void overflow(Gf1& c, std::size_t t)
             timer.next_overflow = at + (256 - timer.count) * timer_tick[t];
         }
     }
+    c.next_overflow = std::min(c.timers[0].next_overflow, c.timers[1].next_overflow);
     update_next_irq(c);
 }
 
@@ -282,7 +292,10 @@ void write_register(Gf1& c, std::uint8_t reg, std::uint16_t word)
         v.ramp_wait = 0;
         c.maybe_sounding |= 1u << (c.voice_select & 0x1F);
         break;
-    case 0x0E: c.active_voices = byte; break;
+    case 0x0E:
+        c.active_voices = byte;
+        set_running_voices(c);
+        break;
     case 0x41: c.dma_control = byte; break;
     case 0x42: c.dma_address = word; break;
     case 0x43: c.dram_address = (c.dram_address & 0xF0000) | word; break;
@@ -366,16 +379,22 @@ std::uint8_t read_byte(Gf1& c, std::uint16_t offset)
 using namespace gf1_detail;
 
 Gf1::Gf1(std::uint16_t base_port, Time now, void (*raise)(int line))
-    : base(base_port), raise_line(raise), next_frame_due(now), next_due(now)
+    : base(base_port),
+      voice_select_port(static_cast<std::uint16_t>(base_port + port_voice_select)),
+      register_select_port(static_cast<std::uint16_t>(base_port + port_register_select)),
+      raise_line(raise),
+      next_frame_due(now),
+      next_due(now)
 {
-    dram.resize(dram_size);  // zeros, untouched until uploaded
+    dram.resize(dram_held);  // zeros, untouched until uploaded
+    set_running_voices(*this);
 }
 
 void Gf1::catch_up(Time now)
 {
-    gf1_detail::render_to(*this, now);
-    if (now >= timers[0].next_overflow || now >= timers[1].next_overflow) run_timers(*this, now);
-    update_next_due(*this);
+    render_due(*this, now);
+    if (now >= next_overflow) run_timers(*this, now);
+    next_due = std::min(next_frame_due, next_overflow);
 }
 
 std::uint8_t Gf1::read_port(std::uint16_t port) { return read_byte(*this, offset_of(*this, port)); }
@@ -422,7 +441,7 @@ void Gf1::on_event(Time now)
 
 void Gf1::render_to(Time now)
 {
-    gf1_detail::render_to(*this, now);
+    if (now >= next_frame_due) render_frames(*this, now);
     update_next_due(*this);
 }
 

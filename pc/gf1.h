@@ -45,6 +45,9 @@ struct Gf1 {
     };
 
     std::uint16_t base;
+    // The selects' own ports (base + 102h, base + 103h).
+    std::uint16_t voice_select_port;
+    std::uint16_t register_select_port;
     // How the card raises an edge on an interrupt line (the machine's raise_irq).
     void (*raise_line)(int line);
 
@@ -72,13 +75,20 @@ struct Gf1 {
     std::array<Timer, 2> timers{};
 
     std::uint32_t dram_address = 0;
-    ZeroedBytes dram;  // only the pages written take host memory
+    ZeroedBytes dram;  // dram_held bytes: only the pages written take host memory
 
     // The frame clock, in units of 1/617,400 master tick: each frame lasts master_hz x
     // voices units, and the next one falls at next_frame_due - next_frame_lead / 617,400,
     // so next_frame_due is the first master tick at or after it (lead 0 .. 617,399).
     Time next_frame_due;
     std::uint32_t next_frame_lead = 0;
+    // A frame's length for the running voices, in whole ticks and the units left over
+    // (0 .. 617,399): master_hz x voices = ticks x 617,400 + units.
+    std::uint64_t frame_ticks = 0;
+    std::uint32_t frame_units = 0;
+    std::uint32_t running_voices = 0;  // a bit for each voice that is mixed
+    // The earlier of the two timers' overflows (`never` while both are stopped).
+    Time next_overflow = never;
     // The first moment an access has anything to do: the next frame or timer overflow.
     Time next_due;
     // What next_event() answers, kept with the timers, their flags and the latches.
@@ -109,6 +119,16 @@ struct Gf1 {
     void write(std::uint16_t port, std::uint8_t value, Time now)
     {
         if (now >= next_due) catch_up(now);
+        // The selects come first in every register access, and the most often: their
+        // ports are told without the offset from the base.
+        if (port == voice_select_port) [[likely]] {
+            voice_select = value;
+            return;
+        }
+        if (port == register_select_port) [[likely]] {
+            register_select = value;
+            return;
+        }
         write_offset(static_cast<std::uint16_t>(port - base), value, now);
     }
     void write_word(std::uint16_t port, std::uint16_t value, Time now)
@@ -126,16 +146,9 @@ struct Gf1 {
     // command and sample memory out of line.
     void write_offset(std::uint16_t offset, std::uint8_t value, Time now)
     {
-        // The selects come first in every register access, and the most often.
-        if (offset == port_voice_select) {
-            voice_select = value;
-            return;
-        }
-        if (offset == port_register_select) {
-            register_select = value;
-            return;
-        }
         switch (offset) {
+        case port_voice_select: voice_select = value; break;
+        case port_register_select: register_select = value; break;
         case port_mix_control:
             mix_control = value;
             latches_changed();
@@ -151,9 +164,15 @@ struct Gf1 {
         case port_register_control: register_control = value; break;
         case port_data_low: data_low = value; break;
         case port_data_high: write_data_high(value); break;
-        case port_dram: dram[dram_address & gf1_detail::dram_mask] = value; break;
+        case port_dram: write_dram(value); break;
         default: break;
         }
+    }
+    void write_dram(std::uint8_t value)
+    {
+        const std::uint32_t a = dram_address & gf1_detail::dram_mask;
+        dram[a] = value;
+        if (a == 0) dram[gf1_detail::dram_size] = value;  // and its copy after the last byte
     }
     // Mix control or a latch written: the line the card raises may have changed.
     void latches_changed();

@@ -41,7 +41,7 @@ std::uint32_t address_16bit(std::uint32_t a) { return (a & 0xC0000) | ((a & 0x1F
 std::int32_t sample_16bit(const std::uint8_t* dram, std::uint32_t a)
 {
     const std::uint32_t p = address_16bit(a & dram_mask);
-    const auto raw = static_cast<std::uint16_t>(dram[p] | (dram[(p + 1) & dram_mask] << 8));
+    const auto raw = static_cast<std::uint16_t>(dram[p] | (dram[p + 1] << 8));  // p is even: p + 1 stays in the 1 MB
     return static_cast<std::int16_t>(raw);
 }
 
@@ -57,7 +57,7 @@ std::int32_t sample_at(const std::uint8_t* dram, const Voice& v)
         return s0 + (((s1 - s0) * frac) >> 9);
     }
     const std::int32_t s0 = static_cast<std::int8_t>(dram[a & dram_mask]);
-    const std::int32_t s1 = static_cast<std::int8_t>(dram[(a + 1) & dram_mask]);
+    const std::int32_t s1 = static_cast<std::int8_t>(dram[(a & dram_mask) + 1]);
     return (s0 * 512 + (s1 - s0) * frac) >> 1;
 }
 
@@ -128,13 +128,13 @@ void ramp_only(Voice& v, std::uint32_t frames)
 
 // The sample of a forward 8-bit voice at `position`, as sample_at takes it. Only for a
 // position short of the voice's end, which lies below 2^29: so its byte address is within
-// the 1 MB and only the byte after it can wrap round.
+// the 1 MB, and the byte after it is the held copy of byte 0 when it wraps round.
 std::int32_t sample_8bit(const std::uint8_t* dram, std::uint32_t position)
 {
     const std::uint32_t a = position >> 9;
     const auto frac = static_cast<std::int32_t>(position & 511);
     const std::int32_t s0 = static_cast<std::int8_t>(dram[a]);
-    const std::int32_t s1 = static_cast<std::int8_t>(dram[(a + 1) & dram_mask]);
+    const std::int32_t s1 = static_cast<std::int8_t>(dram[a + 1]);
     return (s0 * 512 + (s1 - s0) * frac) >> 1;
 }
 
@@ -171,11 +171,17 @@ void mix_plain_pair(const std::uint8_t* dram, Voice& a, Voice& b, std::int32_t* 
     b.position = pb;
 }
 
+// Playing forward, 8-bit, without a ramp: the voices that mix_plain_run can take.
+bool runs_plain(const Voice& v)
+{
+    return (v.control & (ctl_stopped | ctl_stop | ctl_backward | ctl_16bit)) == 0 && !v.ramping();
+}
+
 // A voice that mix_voice would take through all `frames` frames in one plain run: playing
 // forward, 8-bit, no ramp, short of its end after the last of them.
 bool plain_through(const Voice& v, std::uint32_t frames)
 {
-    if (!v.playing() || v.ramping() || (v.control & (ctl_backward | ctl_16bit)) || v.position >= v.end) return false;
+    if (!runs_plain(v) || v.position >= v.end) return false;
     const std::uint32_t step = v.frequency >> 1;
     return step == 0 || std::uint64_t{frames} * step < v.end - v.position;
 }
@@ -190,7 +196,7 @@ void mix_voice(const std::uint8_t* dram, Voice& v, std::int32_t* mix, std::uint3
             ramp_only(v, frames - i);
             return;
         }
-        const bool plain = !v.ramping() && !(v.control & (ctl_backward | ctl_16bit)) && v.position < v.end;
+        const bool plain = runs_plain(v) && v.position < v.end;
         if (plain && step > 0) {
             // Steps that stay short of the end; the last of them is taken below. When all
             // the frames left stay short of it (n steps with n x step < end - position), the
@@ -229,27 +235,41 @@ void set_pan(Voice& v, std::uint8_t pan)
     v.gains = gains_of(v);
 }
 
-std::array<std::int32_t, 2> mix_frame(std::span<Voice> voices, std::uint32_t& maybe_sounding, const std::uint8_t* dram)
+namespace {
+
+// One frame of a voice that does not run plain through it, or that is still (its bit in
+// `maybe_sounding` is cleared then). Out of line, so that the plain voices of a frame
+// need few registers.
+[[gnu::noinline]] std::array<std::int32_t, 2> mix_frame_of(const std::uint8_t* dram, Voice& v, int n,
+                                                           std::uint32_t& maybe_sounding)
+{
+    std::array<std::int32_t, 2> one{};
+    if (!v.playing() && !v.ramping()) maybe_sounding &= ~(1u << n);
+    else mix_voice(dram, v, one.data(), 1);
+    return one;
+}
+
+}  // namespace
+
+std::array<std::int32_t, 2> mix_frame(std::span<Voice, 32> voices, std::uint32_t running, std::uint32_t& maybe_sounding,
+                                      const std::uint8_t* dram)
 {
     // The two sums stay in registers: through memory, each voice's addition would wait
     // for the one before it.
     std::int32_t left = 0, right = 0;
-    const std::uint32_t running = voices.size() >= 32 ? ~0u : (1u << voices.size()) - 1;
     for (std::uint32_t left_to_look = maybe_sounding & running; left_to_look != 0; left_to_look &= left_to_look - 1) {
         const int n = std::countr_zero(left_to_look);
         Voice& v = voices[static_cast<std::size_t>(n)];
-        if (!v.playing() && !v.ramping()) {
-            maybe_sounding &= ~(1u << n);
-            continue;
-        }
-        if (plain_through(v, 1)) {
+        // plain_through(v, 1): positions and ends lie below 2^29 and a step below 2^15, so
+        // the sum cannot wrap, and it is short of the end only if the position is too.
+        const std::uint32_t next = v.position + (v.frequency >> 1);
+        if (runs_plain(v) && next < v.end) {
             const std::int32_t s = sample_8bit(dram, v.position);
             left += scaled(s, v.gains.left);
             right += scaled(s, v.gains.right);
-            v.position += v.frequency >> 1;
+            v.position = next;
         } else {
-            std::array<std::int32_t, 2> one{};
-            mix_voice(dram, v, one.data(), 1);
+            const std::array<std::int32_t, 2> one = mix_frame_of(dram, v, n, maybe_sounding);
             left += one[0];
             right += one[1];
         }

@@ -284,3 +284,49 @@ TEST_F(Voices, SixteenBitSamplesSitAtDoubledAddressesInTheirBank)
 }
 
 }  // namespace
+
+namespace {
+
+struct WrapCase {
+    bool ramping;  // a running ramp takes the voice off the plain path
+};
+
+class WrapRound : public Voices, public testing::WithParamInterface<WrapCase> {
+protected:
+    // A voice standing still halfway between byte `a` and the next, its loop just past it.
+    void stand_between(std::uint32_t a)
+    {
+        play(0, a, a, a, 1, 0x03, 0xFFF0, 0);
+        reg16(0x0B, static_cast<std::uint16_t>((a & 0x7F) << 9 | 256));  // position a + 1/2
+        reg16(0x05, static_cast<std::uint16_t>((a & 0x7F) << 9 | 511));  // end a + 511/512
+        if (GetParam().ramping) {
+            reg8(0x06, 0x00);  // steps of 0 every frame: the volume stays
+            reg8(0x07, 0x00);
+            reg8(0x08, 0xFF);
+            reg8(0x0D, 0x00);
+        }
+        reg8(0x00, 0x08);
+    }
+};
+
+TEST_P(WrapRound, TheByteAfterTheLastOfTheMegabyteIsTheFirst)
+{
+    poke(0x2000, 0x00);
+    poke(0x2001, 0x40);
+    stand_between(0x2000);
+    const int expected = level_at(10).first;
+    poke(0x2001, 0x10);
+    const int expected_after = level_at(20).first;
+    ASSERT_NE(expected, expected_after);
+
+    poke(0xFFFFF, 0x00);
+    poke(0x00000, 0x40);
+    stand_between(0xFFFFF);
+    EXPECT_EQ(level_at(30).first, expected);
+    poke(0x00000, 0x10);  // byte 0 written again after the voice started
+    EXPECT_EQ(level_at(40).first, expected_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, WrapRound, testing::Values(WrapCase{false}, WrapCase{true}));
+
+}  // namespace
