@@ -159,9 +159,13 @@ void BM_EndSceneFrame(benchmark::State& state)
     video_memory = screen.data();
     LogoScript motion(script_f.data());
     std::uint64_t faces = 0;
+    RowSpan drawn = all_frame_rows, drawn_before = all_frame_rows;
     for (auto _ : state) {
-        end_part::show_and_clear(fill_target.target_frame_buffer, bands.data());
+        end_part::show_and_clear(fill_target.target_frame_buffer, bands.data(), rows_of_either(drawn, drawn_before));
+        fill_target.flat_rows_drawn = {};
         render_flat_frame();
+        drawn_before = drawn;
+        drawn = fill_target.flat_rows_drawn;
         benchmark::DoNotOptimize(screen.data());
         faces += flat_variant.visible_count;
         motion.next_frame(state);

@@ -44,7 +44,7 @@ void BM_end_composite(benchmark::State& state)
     std::uint8_t* const saved = video_memory;
     video_memory = screen.data();
     for (auto _ : state) {
-        end_part::show_and_clear(frame.data(), bands.data());
+        end_part::show_and_clear(frame.data(), bands.data(), all_frame_rows);
         benchmark::DoNotOptimize(screen.data());
     }
     video_memory = saved;

@@ -168,6 +168,12 @@ void draw_rows(std::uint32_t left, std::uint32_t right, Slopes upper, Slopes low
 void draw_spans(std::uint32_t left, std::uint32_t right, Slopes upper, Slopes lower, int first_row, int split_row,
                 int end_row, bool clip, std::uint8_t colour)
 {
+    RowSpan& drawn = fill_target.flat_rows_drawn;
+    if (end_row > first_row) {
+        const bool none = drawn.end <= drawn.first;
+        drawn.first = none ? first_row : std::min(drawn.first, first_row);
+        drawn.end = none ? end_row : std::max(drawn.end, end_row);
+    }
     if (!clip) {
         draw_rows<RowWay::solid>(left, right, upper, lower, first_row, split_row, end_row, colour);
     } else if (fill_target.span_mode == SpanMode::blend) {
