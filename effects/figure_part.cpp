@@ -1,5 +1,6 @@
 // The figure part's preparation, its music wait and its frame loop.
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "core/frame_timer.h"
@@ -40,7 +41,9 @@ void blend_into_screen(const std::uint8_t* frame)
 {
     // The table's indices for a block of pixels are built first (a loop the compiler runs
     // many pixels at a time), then the block is looked up: one load of an index and one of
-    // the table per pixel. The pointers are held in locals since byte stores may alias them.
+    // the table per pixel, eight looked-up pixels gathered into a word and stored at once
+    // (cheaper than eight byte stores). The pointers are held in locals since stores may
+    // alias them.
     const std::uint8_t* const table = colour_tables.blend_table;
     std::uint8_t* const screen = video_memory;
     constexpr std::uint32_t block = 320;
@@ -49,8 +52,12 @@ void blend_into_screen(const std::uint8_t* frame)
         std::array<std::uint16_t, block> index;
         for (std::uint32_t k = 0; k < block; ++k)
             index[k] = static_cast<std::uint16_t>(frame[i + k] << 8 | screen[i + k]);
-        for (std::uint32_t k = 0; k < block; k += 8)
-            for (std::uint32_t j = 0; j < 8; ++j) screen[i + k + j] = table[index[k + j]];
+        static_assert(std::endian::native == std::endian::little, "pixels are gathered in little-endian order");
+        for (std::uint32_t k = 0; k < block; k += 8) {
+            std::uint64_t word = 0;
+            for (std::uint32_t j = 0; j < 8; ++j) word |= std::uint64_t{table[index[k + j]]} << (8 * j);
+            std::memcpy(screen + i + k, &word, 8);
+        }
     }
 }
 
