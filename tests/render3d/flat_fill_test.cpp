@@ -171,6 +171,7 @@ TEST(FlatFill, RowsDrawnHoldEveryChangedPixel)
         }
     }
     fill_target.span_mode = SpanMode::solid;
+    FlatTarget t;
     fill_target.flat_rows_drawn = {};
     fill(10, -30, 20, -10, 30, 0);  // above row 1
     EXPECT_LE(fill_target.flat_rows_drawn.end, fill_target.flat_rows_drawn.first);
