@@ -60,7 +60,7 @@ void BM_prism_frame(benchmark::State& state)
         prism::draw_floor(frame.data());
         prism::draw_prism(frame.data());
         std::memcpy(screen.data(), frame.data(), 64000);
-        std::memset(frame.data(), 0, 64000);
+        std::memset(frame.data(), 0, 320 * prism::floor_first_row);
         benchmark::DoNotOptimize(screen.data());
         prism::prism_state.prism_angle = static_cast<std::uint16_t>(prism::prism_state.prism_angle + 4);
         prism::prism_state.floor_scroll = static_cast<std::uint8_t>(prism::prism_state.floor_scroll + 5);
@@ -105,7 +105,7 @@ void BM_landscape_frame(benchmark::State& state)
     const landscape::LandscapeState& s = landscape::landscape_state;
     for (auto _ : state) {
         std::memcpy(screen.data(), frame.data(), 64000);
-        std::memset(frame.data(), 0, 64000);
+        std::memset(frame.data(), 0, 320 * prism::floor_first_row);
         landscape::copy_view_window(window.data(), map.data(), s.window_row, s.window_col);
         landscape::render_landscape(frame.data(), window.data(), table.data());
         landscape::advance_drift();

@@ -60,14 +60,15 @@ void BM_TexturedFrameFigure(benchmark::State& state)
     std::vector<std::uint8_t> frame(64000);
     fill_target.target_frame_buffer = frame.data();
     builtin_meshes.mesh_d.position = {0, 0, 350};
-    builtin_meshes.mesh_d.angles = {0, 0, 0};
+    // The same 256 poses again and again, so that runs of different lengths average alike.
+    std::uint32_t pose = 0;
     for (auto _ : state) {
+        const auto turn = static_cast<std::uint16_t>(pose++ % 256);
+        builtin_meshes.mesh_d.angles = {static_cast<std::uint16_t>(turn * 5), static_cast<std::uint16_t>(turn * 7),
+                                        static_cast<std::uint16_t>(turn * 3)};
         frame_timer.frame_ticks.store(0);
         render_textured_frame();
         benchmark::DoNotOptimize(frame.data());
-        builtin_meshes.mesh_d.angles = {static_cast<std::uint16_t>(builtin_meshes.mesh_d.angles.x + 5),
-                                        static_cast<std::uint16_t>(builtin_meshes.mesh_d.angles.y + 7),
-                                        static_cast<std::uint16_t>(builtin_meshes.mesh_d.angles.z + 3)};
     }
     state.counters["faces_drawn"] = textured_variant.visible_count;
 }
@@ -158,9 +159,13 @@ void BM_EndSceneFrame(benchmark::State& state)
     video_memory = screen.data();
     LogoScript motion(script_f.data());
     std::uint64_t faces = 0;
+    RowSpan drawn = all_frame_rows, drawn_before = all_frame_rows;
     for (auto _ : state) {
-        end_part::show_and_clear(fill_target.target_frame_buffer, bands.data());
+        end_part::show_and_clear(fill_target.target_frame_buffer, bands.data(), rows_of_either(drawn, drawn_before));
+        fill_target.flat_rows_drawn = {};
         render_flat_frame();
+        drawn_before = drawn;
+        drawn = fill_target.flat_rows_drawn;
         benchmark::DoNotOptimize(screen.data());
         faces += flat_variant.visible_count;
         motion.next_frame(state);

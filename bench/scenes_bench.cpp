@@ -22,15 +22,18 @@ std::vector<std::uint8_t> pattern(std::size_t size, std::uint32_t seed)
     return v;
 }
 
-// The figure part's blend of a frame into the screen.
+// The figure part's blend of a frame into the screen where none of it settles: the frame
+// differs from the background everywhere, so every pixel is looked up.
 void BM_figure_blend(benchmark::State& state)
 {
-    std::vector<std::uint8_t> table = pattern(65536, 1), frame = pattern(64000, 2), screen = pattern(64000, 3);
+    std::vector<std::uint8_t> table = pattern(65536, 1), frame = pattern(64000, 2), screen = pattern(64000, 3),
+                              background = pattern(64000, 5);
+    figure::SettledGroups settled{};
     colour_tables.blend_table = table.data();
     std::uint8_t* const saved = video_memory;
     video_memory = screen.data();
     for (auto _ : state) {
-        figure::blend_into_screen(frame.data());
+        figure::blend_into_screen(frame.data(), background.data(), settled);
         benchmark::DoNotOptimize(screen.data());
     }
     video_memory = saved;
@@ -44,7 +47,7 @@ void BM_end_composite(benchmark::State& state)
     std::uint8_t* const saved = video_memory;
     video_memory = screen.data();
     for (auto _ : state) {
-        end_part::show_and_clear(frame.data(), bands.data());
+        end_part::show_and_clear(frame.data(), bands.data(), all_frame_rows);
         benchmark::DoNotOptimize(screen.data());
     }
     video_memory = saved;

@@ -26,13 +26,14 @@ void build_band_background(const std::uint8_t* picture, std::uint8_t* bands)
         bands[i] = static_cast<std::uint8_t>(32 * ((picture[i] - 1u) & 3u));
 }
 
-void show_and_clear(std::uint8_t* frame, const std::uint8_t* bands)
+void show_and_clear(std::uint8_t* frame, const std::uint8_t* bands, RowSpan rows)
 {
     // Logo colours are below 32, so the OR adds the band's first entry to them. The screen
     // pointer is read once: the loop's byte stores could otherwise change it, and it would
     // be read again for every word, which also keeps the loop from being vectorised.
     std::uint8_t* const screen = video_memory;
-    for (std::uint32_t i = 0; i < screen_bytes; ++i) {
+    const auto end = static_cast<std::uint32_t>(320 * rows.end);
+    for (auto i = static_cast<std::uint32_t>(320 * rows.first); i < end; ++i) {
         screen[i] = static_cast<std::uint8_t>(frame[i] | bands[i]);
         frame[i] = 0;
     }
@@ -53,10 +54,17 @@ void run_end_part()
     end_part_state.band_background = high_alloc_or_exit(band_block_size);
     build_band_background(background_picture, end_part_state.band_background);
 
+    // Rows the logo was not drawn on in the last two frames are clear in the frame and
+    // show the bands alone on the screen already; the first frame does every row.
+    RowSpan drawn = all_frame_rows, drawn_before = all_frame_rows;
     for (;;) {
         wait_frame();
-        show_and_clear(fill_target.target_frame_buffer, end_part_state.band_background);
+        show_and_clear(fill_target.target_frame_buffer, end_part_state.band_background,
+                       rows_of_either(drawn, drawn_before));
+        fill_target.flat_rows_drawn = {};
         render_flat_frame();
+        drawn_before = drawn;
+        drawn = fill_target.flat_rows_drawn;
         if (flat_variant.motion.state == motion_ended) break;
         if (keyboard.escape_pressed.read()) break;
     }

@@ -2,6 +2,7 @@
 // the screen so that it leaves trails, and the palette fades out at the end.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace figure {
@@ -25,7 +26,12 @@ void write_faded_palette(std::int32_t level);
 // Puts the figure into the textured renderer as its one object, at its script's start,
 // with its buffers, decoded faces and normals.
 void prepare_figure_object();
-// Screen pixel = blend_table[frame pixel * 256 + screen pixel].
-void blend_into_screen(const std::uint8_t* frame);
+// One flag for each group of 8 screen pixels: set when the last blend left the group as it
+// was while the frame showed only the background there.
+using SettledGroups = std::array<std::uint8_t, 64000 / 8>;
+// Screen pixel = blend_table[frame pixel * 256 + screen pixel]. A settled group whose frame
+// pixels are the background's again is left alone: the same pixels through the same table
+// would leave it as it is once more. `settled` starts all clear and is kept up to date.
+void blend_into_screen(const std::uint8_t* frame, const std::uint8_t* background, SettledGroups& settled);
 
 }  // namespace figure

@@ -1,5 +1,6 @@
 // The figure part's preparation, its music wait and its frame loop.
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "core/frame_timer.h"
@@ -36,11 +37,14 @@ void write_faded_palette(std::int32_t level)
     set_palette(0, 256, faded.data());
 }
 
-void blend_into_screen(const std::uint8_t* frame)
+void blend_into_screen(const std::uint8_t* frame, const std::uint8_t* background, SettledGroups& settled)
 {
     // The table's indices for a block of pixels are built first (a loop the compiler runs
-    // many pixels at a time), then the block is looked up: one load of an index and one of
-    // the table per pixel. The pointers are held in locals since byte stores may alias them.
+    // many pixels at a time), then the block is looked up group by group: one load of an
+    // index and one of the table per pixel, the group's eight looked-up pixels gathered
+    // into a word and stored at once (cheaper than eight byte stores). Away from the
+    // figure most groups are settled and skipped. The pointers are held in locals since
+    // stores may alias them.
     const std::uint8_t* const table = colour_tables.blend_table;
     std::uint8_t* const screen = video_memory;
     constexpr std::uint32_t block = 320;
@@ -49,8 +53,20 @@ void blend_into_screen(const std::uint8_t* frame)
         std::array<std::uint16_t, block> index;
         for (std::uint32_t k = 0; k < block; ++k)
             index[k] = static_cast<std::uint16_t>(frame[i + k] << 8 | screen[i + k]);
-        for (std::uint32_t k = 0; k < block; k += 8)
-            for (std::uint32_t j = 0; j < 8; ++j) screen[i + k + j] = table[index[k + j]];
+        static_assert(std::endian::native == std::endian::little, "pixels are gathered in little-endian order");
+        for (std::uint32_t k = 0; k < block; k += 8) {
+            std::uint64_t drawn, behind;
+            std::memcpy(&drawn, frame + i + k, 8);
+            std::memcpy(&behind, background + i + k, 8);
+            const bool only_background = drawn == behind;
+            std::uint8_t& group = settled[(i + k) / 8];
+            if (only_background && group != 0) continue;
+            std::uint64_t word = 0, shown;
+            for (std::uint32_t j = 0; j < 8; ++j) word |= std::uint64_t{table[index[k + j]]} << (8 * j);
+            std::memcpy(&shown, screen + i + k, 8);
+            group = only_background && word == shown ? 1 : 0;
+            std::memcpy(screen + i + k, &word, 8);
+        }
     }
 }
 
@@ -93,12 +109,14 @@ void run_figure_part()
     const std::uint8_t* const nebula = stored_picture(asset_nebula).pixels;
     void (*const previous_hook)() = motion_hooks.scene_step_hook;
     motion_hooks.scene_step_hook = figure_step;
+    // Most of the screen away from the figure soon blends into itself.
+    SettledGroups settled{};
 
     for (;;) {
         wait_frame();
         if (figure_state.fade_level != 255 && figure_state.fade_level >= 0)
             write_faded_palette(figure_state.fade_level);
-        blend_into_screen(frame);
+        blend_into_screen(frame, nebula, settled);
         std::memcpy(frame, nebula, screen_bytes);
         render_textured_frame();
         if (figure_state.fade_level < 0) break;

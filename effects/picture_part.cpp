@@ -18,6 +18,13 @@ PictureState picture_state;
 namespace {
 constexpr std::uint32_t screen_bytes = 64000;
 constexpr char file_name[] = "chin";
+
+void copy_rows(std::uint8_t* to, const std::uint8_t* from, RowSpan rows)
+{
+    if (rows.end > rows.first)
+        std::memcpy(to + 320 * rows.first, from + 320 * rows.first,
+                    320 * static_cast<std::size_t>(rows.end - rows.first));
+}
 }  // namespace
 
 bool picture_file_ready()
@@ -86,12 +93,21 @@ void run_picture_part()
     build_span_blend_table(palette);
     fill_target.span_mode = SpanMode::blend;
 
+    // The screen shows the frame with its row 0 black; the frame's row 0 stays as the
+    // renderer left it, black (the filler never draws there). Rows the logo was not drawn
+    // on in the last two frames hold the picture both in the frame and on the screen
+    // already: only the others are copied. The first frame copies every row.
+    std::uint8_t* const frame = fill_target.target_frame_buffer;
+    const std::uint8_t* const pixels = picture_state.picture_buffer + pixel_offset;
+    RowSpan drawn = all_frame_rows, drawn_before = all_frame_rows;
     for (;;) {
         wait_frame();
-        std::memset(fill_target.target_frame_buffer, 0, 320);  // the filler never draws row 0
-        std::memcpy(video_memory, fill_target.target_frame_buffer, screen_bytes);
-        std::memcpy(fill_target.target_frame_buffer, picture_state.picture_buffer + pixel_offset, screen_bytes);
+        copy_rows(video_memory, frame, rows_of_either(drawn, drawn_before));
+        copy_rows(frame, pixels, rows_of_either(RowSpan{std::max(drawn.first, 1), drawn.end}, {}));
+        fill_target.flat_rows_drawn = {};
         render_flat_frame();
+        drawn_before = drawn;
+        drawn = fill_target.flat_rows_drawn;
         if (flat_variant.motion.state == motion_ended) break;
         if (keyboard.escape_pressed.read()) break;
     }

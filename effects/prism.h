@@ -45,7 +45,8 @@ void trace_edge(int x0, int y0, int x1, int y1, int side);
 // Texture-maps one side face (a trapezoid with horizontal top and bottom) with texture_a.
 void fill_prism_face(std::uint8_t* frame, ScreenPoint p0, ScreenPoint p1, ScreenPoint p2, ScreenPoint p3);
 void draw_prism(std::uint8_t* frame);
-// Fills screen rows 100..199 of `frame` with the floor.
+// Fills screen rows 100..199 of `frame` with the floor, every pixel of them.
+constexpr int floor_first_row = 100;
 void draw_floor(std::uint8_t* frame);
 // Consumes the frames elapsed since the last call.
 void advance_prism_part();

@@ -14,7 +14,6 @@ namespace prism {
 namespace {
 
 constexpr int screen_width = 320;
-constexpr int first_row = 100;
 constexpr int floor_rows = 100;
 constexpr int texels_per_row = 160;  // each two pixels wide
 static_assert(texels_per_row % 4 == 0);
@@ -51,7 +50,7 @@ void draw_floor(std::uint8_t* frame)
         w = (w & 0xFFFF00FFu) | (v_whole << 8);
         w -= 0x80008000u;  // both coordinates back by 128 texels
         const std::uint32_t step = (low16(du) << 16) | low16(dv);
-        std::uint8_t* out = frame + (first_row + i) * screen_width;
+        std::uint8_t* out = frame + (floor_first_row + i) * screen_width;
         // Four texels, one in each 16-bit lane, then doubled into eight pixels as one word.
         for (int j = 0; j < texels_per_row; j += 4) {
             std::uint64_t texels = 0;

@@ -58,7 +58,8 @@ void run_prism_part()
         draw_floor(frame);
         draw_prism(frame);
         std::memcpy(video_memory, frame, screen_bytes);
-        std::memset(frame, 0, screen_bytes);
+        // The next frame's floor covers the rows from floor_first_row on whole.
+        std::memset(frame, 0, 320 * floor_first_row);
         advance_prism_part();
         if (prism_state.part_done || keyboard.escape_pressed.read()) break;
     }

@@ -6,6 +6,12 @@
 
 enum class SpanMode { solid, blend };
 
+// Rows first..end-1 of the frame; none when end <= first.
+struct RowSpan {
+    std::int32_t first = 0, end = 0;
+};
+constexpr RowSpan all_frame_rows{0, 200};
+
 // What the fillers draw into and read from; at the program's start, no frame, no
 // textures and solid spans.
 struct FillTarget {
@@ -15,6 +21,9 @@ struct FillTarget {
     SpanMode span_mode = SpanMode::solid;
     // 64 KB aligned; entry colour * 256 + pixel is the blended pixel.
     std::uint8_t* span_blend_table = nullptr;
+    // Every row the flat filler wrote a pixel on since it was last emptied lies in here
+    // (rows 1..200); it grows as the filler draws.
+    RowSpan flat_rows_drawn;
 };
 extern FillTarget fill_target;
 

@@ -168,6 +168,12 @@ void draw_rows(std::uint32_t left, std::uint32_t right, Slopes upper, Slopes low
 void draw_spans(std::uint32_t left, std::uint32_t right, Slopes upper, Slopes lower, int first_row, int split_row,
                 int end_row, bool clip, std::uint8_t colour)
 {
+    RowSpan& drawn = fill_target.flat_rows_drawn;
+    if (end_row > first_row) {
+        const bool none = drawn.end <= drawn.first;
+        drawn.first = none ? first_row : std::min(drawn.first, first_row);
+        drawn.end = none ? end_row : std::max(drawn.end, end_row);
+    }
     if (!clip) {
         draw_rows<RowWay::solid>(left, right, upper, lower, first_row, split_row, end_row, colour);
     } else if (fill_target.span_mode == SpanMode::blend) {
@@ -200,9 +206,13 @@ void fill_flat_triangle(std::uint32_t pa, std::uint32_t pb, std::uint32_t pc, st
     const std::int32_t s_bc = dy_bc != 0 ? slope(pb, pc, dy_bc) : 0;
     if ((dy_ab == 0 || s_ab == s_ac) && pa == pb) return;
 
+    // Both cases end in one call of draw_spans, which the compiler then builds into this
+    // routine: a call would pass most of its arguments through the stack.
     Edges e{};
     const Slopes lower{static_cast<std::uint32_t>(std::max(s_ac, s_bc)),
                        static_cast<std::uint32_t>(std::min(s_ac, s_bc))};
+    Slopes upper = lower;
+    int first_row = 0, split_row = 0, end_row = 0;
     if (yb > 1 && dy_ab != 0) {
         e.left = pa;
         e.right = pa + 0xFFF;
@@ -214,21 +224,28 @@ void fill_flat_triangle(std::uint32_t pa, std::uint32_t pb, std::uint32_t pc, st
         e.right += static_cast<std::uint32_t>(ya * 320) << 16;
         // The lower half starts on row yb (below row 1) where the upper one ends; when the
         // upper half reaches row 201 or b and c share a row, it has no rows.
-        draw_spans(e.left, e.right, {e.left_slope, e.right_slope}, lower, ya, yb, std::min(yc, 201), clip, colour);
-        return;
-    }
-    const std::uint32_t edge = pa + static_cast<std::uint32_t>(s_ac) * dy_ab;
-    const bool edge_left = static_cast<std::int32_t>(edge) < static_cast<std::int32_t>(pb);
-    e.left = edge_left ? edge : pb;
-    e.right = (edge_left ? pb : edge) + 0xFFF;
-    const auto offset = static_cast<std::uint32_t>(std::max(ya, 1) * 320) << 16;
-    e.left += offset;
-    e.right += offset;
+        upper = {e.left_slope, e.right_slope};
+        first_row = ya;
+        split_row = yb;
+        end_row = std::min(yc, 201);
+    } else {
+        const std::uint32_t edge = pa + static_cast<std::uint32_t>(s_ac) * dy_ab;
+        const bool edge_left = static_cast<std::int32_t>(edge) < static_cast<std::int32_t>(pb);
+        e.left = edge_left ? edge : pb;
+        e.right = (edge_left ? pb : edge) + 0xFFF;
+        const auto offset = static_cast<std::uint32_t>(std::max(ya, 1) * 320) << 16;
+        e.left += offset;
+        e.right += offset;
 
-    if (dy_bc == 0) return;
-    e.left_slope = lower.left;
-    e.right_slope = lower.right;
-    if (yc > 201) yc = 201;
-    e.clip_top(yb);
-    if (yc > yb) draw_spans(e.left, e.right, lower, lower, yb, yb, yc, clip, colour);
+        if (dy_bc == 0) return;
+        e.left_slope = lower.left;
+        e.right_slope = lower.right;
+        if (yc > 201) yc = 201;
+        e.clip_top(yb);
+        if (yc <= yb) return;
+        first_row = yb;
+        split_row = yb;
+        end_row = yc;
+    }
+    draw_spans(e.left, e.right, upper, lower, first_row, split_row, end_row, clip, colour);
 }

@@ -24,6 +24,13 @@ void run_dissolve()
     std::memcpy(b, background_picture, picture_bytes);
     for (std::uint32_t i = 0; i < picture_bytes; ++i)
         if (overlay_picture[i] != 0) b[i] = overlay_picture[i];
+    // The screen keeps the picture copied last: the next frame that shows the other one
+    // needs only the bytes from the first to the last where the two differ, and one that
+    // shows the same needs none. The first frame copies it whole.
+    std::uint32_t first = 0, end = picture_bytes;
+    while (first < end && a[first] == b[first]) ++first;
+    while (end > first && a[end - 1] == b[end - 1]) --end;
+    int shown = -1;  // none of the two yet
 
     for (;;) {
         wait_frame();
@@ -31,7 +38,10 @@ void run_dissolve()
             std::uint32_t{intro.dissolve_accumulator} + (static_cast<std::uint32_t>(intro.dissolve_ratio) & 0xFFFF);
         intro.dissolve_accumulator = static_cast<std::uint16_t>(sum);
         const bool show_b = sum > 0xFFFF;
-        std::memcpy(video_memory, show_b ? b : a, picture_bytes);
+        const std::uint8_t* const picture = show_b ? b : a;
+        if (shown < 0) std::memcpy(video_memory, picture, picture_bytes);
+        else if (shown != static_cast<int>(show_b)) std::memcpy(video_memory + first, picture + first, end - first);
+        shown = show_b ? 1 : 0;
         intro.dissolve_ratio -= 160;
         if (intro.dissolve_ratio < 0) break;
         if (keyboard.escape_pressed.read()) break;

@@ -54,20 +54,30 @@ TEST(EndScene, BandsAreTheFirstEntryOfTheRampForEachBackgroundColour)
         ASSERT_EQ(bands[i], cases[i % std::size(cases)].second) << "pixel " << i << " of colour " << int(picture[i]);
 }
 
+// Over the rows asked for (all of them, a band of them, none), and nowhere else.
 TEST(EndScene, OnePassShowsLogoColoursInTheirBandAndClearsTheFrame)
 {
-    std::vector<std::uint8_t> frame(64000), bands(64000), screen(64000, 0xEE);
-    for (std::size_t i = 0; i < frame.size(); ++i) {
-        frame[i] = static_cast<std::uint8_t>(i * 7 % 32);
-        bands[i] = static_cast<std::uint8_t>(i / 3 % 4 * 32);
-    }
-    std::uint8_t* const saved = video_memory;
-    video_memory = screen.data();
-    end_part::show_and_clear(frame.data(), bands.data());
-    video_memory = saved;
-    for (std::size_t i = 0; i < frame.size(); ++i) {
-        ASSERT_EQ(screen[i], i / 3 % 4 * 32 + i * 7 % 32) << "pixel " << i;
-        ASSERT_EQ(frame[i], 0) << "pixel " << i;
+    for (const RowSpan rows : {RowSpan{0, 200}, RowSpan{37, 121}, RowSpan{0, 1}, RowSpan{199, 200}, RowSpan{}}) {
+        SCOPED_TRACE(rows.first);
+        std::vector<std::uint8_t> frame(64000), bands(64000), screen(64000, 0xEE);
+        for (std::size_t i = 0; i < frame.size(); ++i) {
+            frame[i] = static_cast<std::uint8_t>(i * 7 % 32);
+            bands[i] = static_cast<std::uint8_t>(i / 3 % 4 * 32);
+        }
+        std::uint8_t* const saved = video_memory;
+        video_memory = screen.data();
+        end_part::show_and_clear(frame.data(), bands.data(), rows);
+        video_memory = saved;
+        for (std::size_t i = 0; i < frame.size(); ++i) {
+            const auto row = static_cast<std::int32_t>(i / 320);
+            if (row >= rows.first && row < rows.end) {
+                ASSERT_EQ(screen[i], i / 3 % 4 * 32 + i * 7 % 32) << "pixel " << i;
+                ASSERT_EQ(frame[i], 0) << "pixel " << i;
+            } else {
+                ASSERT_EQ(screen[i], 0xEE) << "pixel " << i;
+                ASSERT_EQ(frame[i], i * 7 % 32) << "pixel " << i;
+            }
+        }
     }
 }
 

@@ -178,7 +178,9 @@ TEST(FigureScene, ABlendedPixelKeepsMostOfTheScreensColour)
     std::fill(video_memory, video_memory + 64000, 0);
     video_memory[at] = screen;
     frame[at] = drawn;
-    figure::blend_into_screen(frame.data());
+    const std::vector<std::uint8_t> background(64000, 0);
+    figure::SettledGroups settled{};
+    figure::blend_into_screen(frame.data(), background.data(), settled);
     EXPECT_EQ(video_memory[at], mix(screen, drawn));
 }
 
@@ -198,9 +200,53 @@ TEST(FigureScene, EveryPixelIsLookedUpAtFramePixelAndScreenPixel)
     std::uint8_t* const saved_table = colour_tables.blend_table;
     colour_tables.blend_table = table.data();
     std::copy(screen.begin(), screen.end(), video_memory);
-    figure::blend_into_screen(frame.data());
+    std::vector<std::uint8_t> background = frame;
+    figure::SettledGroups settled{};
+    figure::blend_into_screen(frame.data(), background.data(), settled);
     colour_tables.blend_table = saved_table;
     std::size_t wrong = 0;
     for (std::size_t i = 0; i < screen.size(); ++i) wrong += video_memory[i] != table[frame[i] * 256u + screen[i]];
     EXPECT_EQ(wrong, 0u);
+}
+
+// Frame after frame, groups of pixels showing the background alone settle and are left as
+// they are, yet the screen stays what the table makes of every pixel: background pixels
+// (even) step the screen to a multiple of 4 and keep it there, drawn ones (odd) replace it,
+// in groups that turn from background to drawn and back, of every alignment.
+TEST(FigureScene, SettledGroupsBlendAsEveryPixelWould)
+{
+    boot_part_machine();
+    std::vector<std::uint8_t> table(65536);
+    for (std::uint32_t f = 0; f < 256; ++f)
+        for (std::uint32_t s = 0; s < 256; ++s)
+            table[f * 256 + s] = static_cast<std::uint8_t>(f % 2 != 0 ? f : (s & 3) == 0 ? s : s + 1);
+    std::vector<std::uint8_t> background(64000), frame(64000), expected(64000);
+    std::uint32_t seed = 4242;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (std::uint8_t& b : background) b = static_cast<std::uint8_t>(next() & 0xFE);
+    for (std::uint8_t& e : expected) e = static_cast<std::uint8_t>(next());
+    std::uint8_t* const saved_table = colour_tables.blend_table;
+    colour_tables.blend_table = table.data();
+    std::copy(expected.begin(), expected.end(), video_memory);
+    figure::SettledGroups settled{};
+    std::size_t wrong = 0, skipped = 0;
+    for (int step = 0; step < 12; ++step) {
+        frame = background;
+        // A few drawn runs of random place and length, more of them early on.
+        for (int run = 0; run < (step < 6 ? 400 : 40); ++run) {
+            const std::uint32_t at = next() % 64000, length = 1 + next() % 40;
+            for (std::uint32_t k = at; k < std::min(at + length, 64000u); ++k)
+                frame[k] = static_cast<std::uint8_t>(next() | 1);
+        }
+        for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = table[frame[i] * 256u + expected[i]];
+        figure::blend_into_screen(frame.data(), background.data(), settled);
+        for (std::size_t i = 0; i < expected.size(); ++i) wrong += video_memory[i] != expected[i];
+        skipped += static_cast<std::size_t>(std::count(settled.begin(), settled.end(), 1));
+    }
+    colour_tables.blend_table = saved_table;
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_GT(skipped, 8000u) << "groups settle";
 }

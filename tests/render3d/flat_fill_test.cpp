@@ -135,6 +135,52 @@ TEST(FlatFill, StaysInsideItsWindow)
     fill_target.span_mode = SpanMode::solid;
 }
 
+// The rows the filler says it drew on hold every pixel it changed, for triangles inside,
+// across and outside the screen, in both modes; rows it skipped are not added.
+TEST(FlatFill, RowsDrawnHoldEveryChangedPixel)
+{
+    std::vector<std::uint8_t> table(65536);
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint8_t>(i + 1);
+    fill_target.span_blend_table = table.data();
+    std::uint32_t seed = 777;
+    auto next = [&](int low, int high) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::int16_t>(low + static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(high - low)));
+    };
+    for (const SpanMode mode : {SpanMode::solid, SpanMode::blend}) {
+        fill_target.span_mode = mode;
+        FlatTarget t(0);
+        for (int n = 0; n < 3000; ++n) {
+            // Small triangles near the screen's edges and corners, and large ones across it.
+            const int reach = n % 2 ? 30 : 400;
+            const int x = next(-20, 340), y = next(-20, 220);
+            auto corner = [&] {
+                return pack_vertex(static_cast<std::int16_t>(x + next(-reach, reach)),
+                                   static_cast<std::int16_t>(y + next(-reach, reach)));
+            };
+            const std::vector<std::uint8_t> before = t.block;
+            fill_target.flat_rows_drawn = {};
+            fill_flat_triangle(corner(), corner(), corner(), static_cast<std::uint8_t>(n % 32));
+            const RowSpan drawn = fill_target.flat_rows_drawn;
+            for (std::size_t i = 0; i < before.size(); ++i) {
+                if (before[i] == t.block[i]) continue;
+                const int row = (static_cast<int>(i) - 600) / 320;
+                ASSERT_GE(row, drawn.first) << n;
+                ASSERT_LT(row, drawn.end) << n;
+            }
+        }
+    }
+    fill_target.span_mode = SpanMode::solid;
+    FlatTarget t;
+    fill_target.flat_rows_drawn = {};
+    fill(10, -30, 20, -10, 30, 0);  // above row 1
+    EXPECT_LE(fill_target.flat_rows_drawn.end, fill_target.flat_rows_drawn.first);
+    fill(10, 50, 20, 60, 5, 70);
+    fill(10, 20, 20, 25, 5, 30);
+    EXPECT_EQ(fill_target.flat_rows_drawn.first, 20);
+    EXPECT_EQ(fill_target.flat_rows_drawn.end, 70);
+}
+
 }  // namespace
 
 namespace {
