@@ -1,6 +1,7 @@
 #include "host/video_window.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "host/window_icon.h"
 #include "host/window_size.h"
@@ -66,16 +67,37 @@ void VideoWindow::show_pointer_as_mode()
     SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
 }
 
+bool VideoWindow::take_picture(const std::uint8_t* pixels, const std::uint8_t* dac)
+{
+    const bool whole = !taken_ || std::memcmp(dac, dac_.data(), dac_.size()) != 0;
+    taken_ = true;
+    if (whole) {
+        std::memcpy(dac_.data(), dac, dac_.size());
+        for (std::size_t i = 0; i < colours_.size(); ++i)
+            colours_[i] = (static_cast<std::uint32_t>(pc::dac_to_8bit(dac[i * 3])) << 16) |
+                          (static_cast<std::uint32_t>(pc::dac_to_8bit(dac[i * 3 + 1])) << 8) |
+                          pc::dac_to_8bit(dac[i * 3 + 2]);
+    }
+    bool any = false;
+    for (std::size_t offset = 0; offset < pixels_.size(); offset += screen_width) {
+        const std::uint8_t* row = pixels + offset;
+        std::uint8_t* kept = pixels_.data() + offset;
+        if (!whole && std::memcmp(row, kept, screen_width) == 0) continue;
+        any = true;
+        std::memcpy(kept, row, screen_width);
+        for (std::size_t x = 0; x < screen_width; ++x) source_[offset + x] = colours_[row[x]];
+    }
+    return any;
+}
+
 // Scales the screen into the window's surface (drawn in software: a whole-factor
 // enlargement fitted smoothly, see SharpScaler) and shows it.
 void VideoWindow::present(const std::uint8_t* pixels, const std::uint8_t* dac, const WindowOverlay& overlay)
 {
-    std::array<std::uint32_t, 256> colours;
-    for (int i = 0; i < 256; ++i)
-        colours[i] = (static_cast<std::uint32_t>(pc::dac_to_8bit(dac[i * 3])) << 16) |
-                     (static_cast<std::uint32_t>(pc::dac_to_8bit(dac[i * 3 + 1])) << 8) |
-                     pc::dac_to_8bit(dac[i * 3 + 2]);
-    for (std::size_t i = 0; i < source_.size(); ++i) source_[i] = colours[pixels[i]];
+    const bool changed = take_picture(pixels, dac);
+    if (!changed && shown_ && !overlay && !overlay_shown_) return;
+
+    shown_ = false;
 
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
@@ -121,6 +143,8 @@ void VideoWindow::present(const std::uint8_t* pixels, const std::uint8_t* dac, c
         SDL_BlitSurface(picture_, nullptr, surface, nullptr);
     }
     SDL_UpdateWindowSurface(window_);
+    shown_ = true;
+    overlay_shown_ = static_cast<bool>(overlay);
 }
 
 void VideoWindow::toggle_fullscreen()

@@ -63,6 +63,7 @@ struct Mailbox {
     std::mutex lock;
     std::array<std::uint8_t, 64000> pixels{};
     std::array<std::uint8_t, 768> dac{};
+    std::uint64_t picture_number = 0;  // counts the pictures that differed from the one before
     std::int64_t frame = 0;
     unsigned song_position = 0, song_row = 0;
     std::optional<double> sound_lag;
@@ -71,6 +72,7 @@ struct Mailbox {
     // The window thread's own copy, taken under the lock.
     std::array<std::uint8_t, 64000> shown_pixels{};
     std::array<std::uint8_t, 768> shown_dac{};
+    std::uint64_t shown_number = 0;
     bool frame_ready = false;
     bool mode_13h_seen = false;
     std::vector<std::uint8_t> keys;    // set-1 codes waiting for the emulated keyboard
@@ -174,8 +176,13 @@ private:
         {
             std::lock_guard guard(box_.lock);
             const pc::Vga& vga = pc::machine().vga;
-            std::copy_n(vga.vram.begin(), box_.pixels.size(), box_.pixels.begin());
-            box_.dac = vga.dac;
+            // Most retraces show the picture of the one before (a page held, an effect
+            // drawing at half the rate): no copy then.
+            if (!std::equal(box_.pixels.begin(), box_.pixels.end(), vga.vram.begin()) || box_.dac != vga.dac) {
+                std::copy_n(vga.vram.begin(), box_.pixels.size(), box_.pixels.begin());
+                box_.dac = vga.dac;
+                ++box_.picture_number;
+            }
             box_.frame = frame;
             box_.song_position = song_position.raw();
             box_.song_row = song_row.raw();
@@ -605,8 +612,11 @@ int run_window(const HostOptions& options)
         {
             std::lock_guard guard(box.lock);
             if (box.frame_ready && box.mode_13h_seen) {
-                box.shown_pixels = box.pixels;
-                box.shown_dac = box.dac;
+                if (box.shown_number != box.picture_number) {
+                    box.shown_pixels = box.pixels;
+                    box.shown_dac = box.dac;
+                    box.shown_number = box.picture_number;
+                }
                 fresh = true;
                 seek_seconds = box.seek_seconds;
                 lag = box.sound_lag;
