@@ -45,11 +45,11 @@ std::string encode_part_map(const PartMap& map)
 
 std::optional<PartMap> decode_part_map(const std::string& bytes)
 {
-    if (bytes.size() % sizeof(std::int64_t) != 0) return std::nullopt;
+    if (bytes.size() % sizeof(std::int64_t) != 0 || bytes.size() < fields_before_starts * sizeof(std::int64_t))
+        return std::nullopt;
     std::vector<std::int64_t> v(bytes.size() / sizeof(std::int64_t));
     std::memcpy(v.data(), bytes.data(), bytes.size());
-    if (v.size() < fields_before_starts || v[5] < 0 || v.size() != fields_before_starts + static_cast<std::size_t>(v[5]))
-        return std::nullopt;
+    if (v[5] < 0 || v.size() != fields_before_starts + static_cast<std::size_t>(v[5])) return std::nullopt;
     PartMap map;
     map.with_card = v[0] != 0;
     map.ended = v[1] != 0;
