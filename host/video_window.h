@@ -47,7 +47,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Surface* picture_ = nullptr;  // the scaled screen and overlay, when the window's own format is not XRGB
     // Converts the rows of `pixels` that differ from the picture taken last (all of them
-    // when the DAC differs) into source_; false when none did.
+    // when the DAC differs) into source_, noting them in changed_; false when none did.
     bool take_picture(const std::uint8_t* pixels, const std::uint8_t* dac);
 
     SharpScaler scaler_;
@@ -56,6 +56,7 @@ private:
     std::array<std::uint8_t, 768> dac_{};
     std::array<std::uint32_t, 256> colours_{};
     std::array<std::uint32_t, screen_width * screen_height> source_{};
+    SharpScaler::ChangedRows changed_{};
     bool taken_ = false;
     // Whether the window holds that picture, and an overlay over it.
     bool shown_ = false, overlay_shown_ = false;
