@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "music/music.h"
 #include "pc/firmware/firmware.h"
 #include "pc/machine.h"
+#include "screens/screens.h"
 #include "support/crc32.h"
 
 namespace {
@@ -23,15 +25,38 @@ constexpr std::int64_t hold_still_frames = 140;
 // A run that finds nothing of the show by then has gone wrong.
 constexpr std::int64_t mapping_frame_limit = 40'000;
 
+// The pixels' checksum is worked out only when `need_pixels`. In a page's palette all that
+// matters otherwise is whether they are the bare background: a comparison that stops at
+// the first difference tells that, and the background's own checksum (else 0) stands for it.
 ScreenLook look_of_screen(const PartSignatures& signatures, bool need_pixels)
 {
     const pc::Vga& vga = pc::machine().vga;
     ScreenLook look{vga.mode, crc32(vga.dac), 0};
-    if (need_pixels || signatures.may_be_page(look.dac_crc)) look.pixels_crc = crc32(std::span(vga.vram.data(), 64000));
+    if (need_pixels) look.pixels_crc = crc32(std::span(vga.vram.data(), 64000));
+    else if (signatures.may_be_page(look.dac_crc) && std::memcmp(vga.vram.data(), background_picture, 64000) == 0)
+        look.pixels_crc = signatures.bare_background;
     return look;
 }
 
 }  // namespace
+
+std::optional<std::size_t> PartFollower::see(std::int64_t frame, bool need_pixels)
+{
+    look_ = ScreenLook{};
+    if (!show_under_way()) return std::nullopt;
+    // The textures' palettes exist once the show is in graphics.
+    if (!finder_) finder_.emplace(PartSignatures::of_show());
+    if (!finder_->signatures().picture_palette && picture::picture_state.picture_buffer)
+        finder_->signatures().set_picture_palette(picture::picture_state.picture_buffer + picture::palette_offset);
+    look_ = look_of_screen(finder_->signatures(), need_pixels);
+    return finder_->see(frame, look_);
+}
+
+const std::vector<std::int64_t>& PartFollower::starts() const
+{
+    static const std::vector<std::int64_t> none;
+    return finder_ ? finder_->starts() : none;
+}
 
 PartMap map_show_parts(const HostOptions& options, std::optional<std::size_t> until)
 {
@@ -39,7 +64,7 @@ PartMap map_show_parts(const HostOptions& options, std::optional<std::size_t> un
     quiet.headless = true;
     quiet.data_dir = options.data_dir;
     PartMap map;
-    std::optional<PartFinder> finder;
+    PartFollower follower;
     std::int64_t last_change = 0;
     std::uint32_t last_pixels = 0;
     HostHooks hooks;
@@ -49,18 +74,13 @@ PartMap map_show_parts(const HostOptions& options, std::optional<std::size_t> un
         map.with_card = card_settings.card_present == 1;  // as the show found it
         if (frame >= mapping_frame_limit) throw HostStop{0};
         if (!show_under_way()) return;
-        // The textures' palettes exist once the show is in graphics.
-        if (!finder) finder.emplace(PartSignatures::of_show());
-        if (!finder->signatures().picture_palette && picture::picture_state.picture_buffer)
-            finder->signatures().set_picture_palette(picture::picture_state.picture_buffer + picture::palette_offset);
-        const bool holding_possible = !map.with_card && finder->starts().size() == figure_part;
-        const ScreenLook look = look_of_screen(finder->signatures(), holding_possible);
-        const auto part = finder->see(frame, look);
-        map.starts = finder->starts();
+        const bool holding_possible = !map.with_card && follower.starts().size() == figure_part;
+        const auto part = follower.see(frame, holding_possible);
+        map.starts = follower.starts();
         if (part && until && *part == *until) throw HostStop{0};
         if (!holding_possible) return;
-        if (look.pixels_crc != last_pixels || part) {
-            last_pixels = look.pixels_crc;
+        if (follower.pixels_crc() != last_pixels || part) {
+            last_pixels = follower.pixels_crc();
             last_change = frame;
         } else if (frame - last_change >= hold_still_frames) {
             map.hold_frame = last_change;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/options.h"
+#include "host/show_parts.h"
 
 struct PartMap {
     bool with_card = false;
@@ -18,6 +19,24 @@ struct PartMap {
     std::int64_t last_frame = 0;  // the last retrace the mapping run saw
     bool ended = false;           // the show returned to DOS (with the card: its end)
     int status = 0;               // the show's exit status when it ended (1: a file is missing)
+};
+
+// Follows a run of the show from its first retrace and notes where each part begins, as
+// the mapping run does: what the window host's title shows before it has the map.
+class PartFollower {
+public:
+    // At each retrace of the run; `need_pixels`: the pixels' checksum is wanted in any
+    // palette (else only where a page could begin). Returns the part that begins here.
+    std::optional<std::size_t> see(std::int64_t frame, bool need_pixels = false);
+    // The first retrace of each part reached so far (show_part_names).
+    const std::vector<std::int64_t>& starts() const;
+    // The checksum of the pixels at the last retrace seen, when `need_pixels`; else, in a
+    // page's palette, the bare background's when they are that background (else 0).
+    std::uint32_t pixels_crc() const { return look_.pixels_crc; }
+
+private:
+    std::optional<PartFinder> finder_;
+    ScreenLook look_;
 };
 
 // Maps the parts of the show as the process's settings run it (ULTRASND, --data), up to

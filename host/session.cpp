@@ -64,6 +64,7 @@ public:
     void retrace(std::int64_t frame)
     {
         last_frame_ = frame;
+        if (hooks_.on_every_retrace) hooks_.on_every_retrace(frame);
         pull_audio(frame == hooks_.start_frame);
         if (frame == hooks_.start_frame) start(frame);
         const pc::Vga& vga = pc::machine().vga;

@@ -26,6 +26,8 @@ struct HostHooks {
     // the run goes on in the session's time mode.
     std::int64_t start_frame = 0;
     std::function<void(std::int64_t frame)> on_start;
+    // At every retrace of the run, those before the start frame too (before on_retrace).
+    std::function<void(std::int64_t frame)> on_every_retrace;
     // How much sooner than the start moment the sound handed to on_audio begins (less
     // than a frame): a recording keeps the sound as far ahead of its pictures as a whole
     // run's.

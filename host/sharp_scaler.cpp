@@ -77,7 +77,7 @@ void SharpScaler::scale(std::span<const std::uint32_t> source, std::uint32_t* de
     // last picture can be relied on.
     const bool kept = !last_source_.empty() && destination == last_destination_ && pitch == last_pitch_;
     if (last_source_.size() != source.size()) last_source_.assign(source.size(), 0);
-    std::array<bool, source_height> changed{};
+    ChangedRows changed{};
     for (int y = 0; y < source_height; ++y) {
         const std::size_t offset = static_cast<std::size_t>(y) * source_width;
         const std::uint32_t* in = source.data() + offset;
@@ -85,6 +85,31 @@ void SharpScaler::scale(std::span<const std::uint32_t> source, std::uint32_t* de
         if (kept && std::memcmp(in, last, source_width * sizeof(std::uint32_t)) == 0) continue;
         changed[static_cast<std::size_t>(y)] = true;
         std::memcpy(last, in, source_width * sizeof(std::uint32_t));
+    }
+    kept_ = true;  // whatever was lost, the rows that differ from last_source_ are all drawn
+    draw(source, destination, pitch, changed);
+}
+
+void SharpScaler::scale(std::span<const std::uint32_t> source, std::uint32_t* destination, int pitch,
+                        const ChangedRows& changed)
+{
+    last_source_.clear();  // not followed here: a self-told scale after this one draws everything
+    if (kept_ && destination == last_destination_ && pitch == last_pitch_) {
+        draw(source, destination, pitch, changed);
+        return;
+    }
+    ChangedRows all;
+    all.fill(true);
+    kept_ = true;
+    draw(source, destination, pitch, all);
+}
+
+void SharpScaler::draw(std::span<const std::uint32_t> source, std::uint32_t* destination, int pitch,
+                       const ChangedRows& changed)
+{
+    for (int y = 0; y < source_height; ++y) {
+        if (!changed[static_cast<std::size_t>(y)]) continue;
+        const std::uint32_t* in = source.data() + static_cast<std::size_t>(y) * source_width;
         std::uint32_t* out = wide_rows_.data() + static_cast<std::size_t>(y) * width_;
         if (whole_columns_) {
             for (int x = 0; x < width_; ++x) out[x] = in[columns_[static_cast<std::size_t>(x)].first];

@@ -1,6 +1,7 @@
 #include "host/show_control.h"
 
 #include <algorithm>
+#include <utility>
 
 void ShowControl::seek_to(std::int64_t frame)
 {
@@ -65,6 +66,25 @@ void ShowControl::release()
     wake_.notify_all();
 }
 
+void ShowControl::at_next_retrace(std::function<void()> task)
+{
+    {
+        std::lock_guard guard(lock_);
+        tasks_.push_back(std::move(task));
+    }
+    wake_.notify_all();
+}
+
+void ShowControl::run_tasks(std::unique_lock<std::mutex>& guard)
+{
+    while (!tasks_.empty()) {
+        const auto tasks = std::exchange(tasks_, {});
+        guard.unlock();
+        for (const auto& task : tasks) task();
+        guard.lock();
+    }
+}
+
 bool ShowControl::paused() const
 {
     std::lock_guard guard(lock_);
@@ -110,6 +130,7 @@ ShowControl::Answer ShowControl::at_retrace(std::int64_t frame, bool exact)
     Answer answer;
     bool waited = false;
     for (;;) {
+        run_tasks(guard);
         if (seek_) {
             answer.restart_at = seek_;
             return answer;

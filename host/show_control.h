@@ -8,8 +8,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 class ShowControl {
 public:
@@ -25,6 +27,9 @@ public:
     void set_fast(bool fast);
     // Ends the wait of a paused machine thread (the run is ending).
     void release();
+    // Something for the machine's thread to do at its next retrace (or at once while it
+    // waits, paused), where the show stands between two of its steps.
+    void at_next_retrace(std::function<void()> task);
 
     bool paused() const;
     bool fast() const;
@@ -42,12 +47,16 @@ public:
         bool fast = false;                       // run at four times real time
     };
     // At retrace `frame`, reached in virtual time or not (`exact`); waits while paused.
+    // Runs the tasks given meanwhile.
     Answer at_retrace(std::int64_t frame, bool exact);
     // A run from its start to `frame` begins (the seek's own work).
     void seek_started();
 
 private:
+    void run_tasks(std::unique_lock<std::mutex>& guard);
+
     mutable std::mutex lock_;
+    std::vector<std::function<void()>> tasks_;
     std::condition_variable wake_;
     std::optional<std::int64_t> seek_;  // asked, not yet begun
     bool seeking_ = false;              // a run to a retrace is under way

@@ -1,6 +1,7 @@
 #include "host/video_window.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "host/window_icon.h"
 #include "host/window_size.h"
@@ -66,21 +67,46 @@ void VideoWindow::show_pointer_as_mode()
     SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
 }
 
+bool VideoWindow::take_picture(const std::uint8_t* pixels, const std::uint8_t* dac)
+{
+    const bool whole = !taken_ || std::memcmp(dac, dac_.data(), dac_.size()) != 0;
+    taken_ = true;
+    if (whole) {
+        std::memcpy(dac_.data(), dac, dac_.size());
+        for (std::size_t i = 0; i < colours_.size(); ++i)
+            colours_[i] = (static_cast<std::uint32_t>(pc::dac_to_8bit(dac[i * 3])) << 16) |
+                          (static_cast<std::uint32_t>(pc::dac_to_8bit(dac[i * 3 + 1])) << 8) |
+                          pc::dac_to_8bit(dac[i * 3 + 2]);
+    }
+    bool any = false;
+    for (std::size_t y = 0; y < screen_height; ++y) {
+        const std::size_t offset = y * screen_width;
+        const std::uint8_t* row = pixels + offset;
+        std::uint8_t* kept = pixels_.data() + offset;
+        changed_[y] = whole || std::memcmp(row, kept, screen_width) != 0;
+        if (!changed_[y]) continue;
+        any = true;
+        std::memcpy(kept, row, screen_width);
+        for (std::size_t x = 0; x < screen_width; ++x) source_[offset + x] = colours_[row[x]];
+    }
+    return any;
+}
+
 // Scales the screen into the window's surface (drawn in software: a whole-factor
 // enlargement fitted smoothly, see SharpScaler) and shows it.
 void VideoWindow::present(const std::uint8_t* pixels, const std::uint8_t* dac, const WindowOverlay& overlay)
 {
-    std::array<std::uint32_t, 256> colours;
-    for (int i = 0; i < 256; ++i)
-        colours[i] = (static_cast<std::uint32_t>(pc::dac_to_8bit(dac[i * 3])) << 16) |
-                     (static_cast<std::uint32_t>(pc::dac_to_8bit(dac[i * 3 + 1])) << 8) |
-                     pc::dac_to_8bit(dac[i * 3 + 2]);
-    for (std::size_t i = 0; i < source_.size(); ++i) source_[i] = colours[pixels[i]];
+    const bool changed = take_picture(pixels, dac);
+    if (!changed && shown_ && !overlay && !overlay_shown_) return;
+
+    shown_ = false;
 
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface) return;
-    const SDL_Rect target = picture_rect(surface->w, surface->h);
-    if (target.w < 1 || target.h < 1) return;
+    const SDL_Rect target = surface ? picture_rect(surface->w, surface->h) : SDL_Rect{};
+    if (!surface || target.w < 1 || target.h < 1) {
+        scaler_.redraw_all();  // the rows taken now are drawn by the next present
+        return;
+    }
     scaler_.configure(target.w, target.h);
     // Black bars beside or above and below the picture.
     const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
@@ -96,7 +122,7 @@ void VideoWindow::present(const std::uint8_t* pixels, const std::uint8_t* dac, c
         const int pitch = surface->pitch / 4;
         // The scaler redraws only the rows whose source changed; an overlay drawn over the
         // picture is gone from the next frame only when that frame is drawn whole.
-        scaler_.scale(source_, base + static_cast<std::ptrdiff_t>(target.y) * pitch + target.x, pitch);
+        scaler_.scale(source_, base + static_cast<std::ptrdiff_t>(target.y) * pitch + target.x, pitch, changed_);
         if (overlay) {
             overlay(std::span(base, static_cast<std::size_t>(pitch) * static_cast<std::size_t>(surface->h)), surface->w,
                     surface->h, pitch);
@@ -108,19 +134,24 @@ void VideoWindow::present(const std::uint8_t* pixels, const std::uint8_t* dac, c
         if (!picture_ || picture_->w != surface->w || picture_->h != surface->h) {
             if (picture_) SDL_FreeSurface(picture_);
             picture_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
-            if (!picture_) return;
+            if (!picture_) {
+                scaler_.redraw_all();
+                return;
+            }
         }
         SDL_FillRect(picture_, nullptr, 0);
         scaler_.redraw_all();  // the picture was just cleared
         auto* base = static_cast<std::uint32_t*>(picture_->pixels);
         const int pitch = picture_->pitch / 4;
-        scaler_.scale(source_, base + static_cast<std::ptrdiff_t>(target.y) * pitch + target.x, pitch);
+        scaler_.scale(source_, base + static_cast<std::ptrdiff_t>(target.y) * pitch + target.x, pitch, changed_);
         if (overlay)
             overlay(std::span(base, static_cast<std::size_t>(pitch) * static_cast<std::size_t>(picture_->h)),
                     picture_->w, picture_->h, pitch);
         SDL_BlitSurface(picture_, nullptr, surface, nullptr);
     }
     SDL_UpdateWindowSurface(window_);
+    shown_ = true;
+    overlay_shown_ = static_cast<bool>(overlay);
 }
 
 void VideoWindow::toggle_fullscreen()

@@ -14,11 +14,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,6 +31,7 @@
 
 #include "host/console.h"
 #include "host/part_map.h"
+#include "host/part_map_child.h"
 #include "host/scancodes.h"
 #include "host/screenshot.h"
 #include "host/session.h"
@@ -63,6 +67,7 @@ struct Mailbox {
     std::mutex lock;
     std::array<std::uint8_t, 64000> pixels{};
     std::array<std::uint8_t, 768> dac{};
+    std::uint64_t picture_number = 0;  // counts the pictures that differed from the one before
     std::int64_t frame = 0;
     unsigned song_position = 0, song_row = 0;
     std::optional<double> sound_lag;
@@ -71,6 +76,7 @@ struct Mailbox {
     // The window thread's own copy, taken under the lock.
     std::array<std::uint8_t, 64000> shown_pixels{};
     std::array<std::uint8_t, 768> shown_dac{};
+    std::uint64_t shown_number = 0;
     bool frame_ready = false;
     bool mode_13h_seen = false;
     std::vector<std::uint8_t> keys;    // set-1 codes waiting for the emulated keyboard
@@ -78,8 +84,10 @@ struct Mailbox {
     std::atomic<bool> show_finished{false};
     bool shut_down = false;  // the show returned to DOS (not stopped by the host)
     int status = 0;
-    // The part map, once the machine's thread has made it.
+    // The part map for --start-at, which the machine's thread makes before the show.
     std::optional<PartMap> map;
+    // Where the parts began in the run being shown (the title's, until there is a map).
+    std::vector<std::int64_t> parts_seen;
 };
 
 Uint32 frame_event = 0;
@@ -112,8 +120,7 @@ struct SdlSession {
     SdlSession& operator=(const SdlSession&) = delete;
 };
 
-// The machine's thread: maps the show's parts, then runs the show, again from its start
-// for every seek.
+// The machine's thread: runs the show, again from its start for every seek.
 class MachineSide {
 public:
     MachineSide(const HostOptions& options, Mailbox& box, ShowControl& control, WindowAudio& audio)
@@ -123,13 +130,14 @@ public:
 
     void run()
     {
-        PartMap map = map_show_parts(options_);
-        {
+        std::optional<PartMap> map;
+        if (!options_.start_at.empty()) {
+            map = map_show_parts(options_);
             std::lock_guard guard(box_.lock);
             box_.map = map;
         }
         std::int64_t start = 0;
-        if (!start_frame_for(options_, start, &map)) {
+        if (!start_frame_for(options_, start, map ? &*map : nullptr)) {
             box_.status = 1;
             return;
         }
@@ -138,7 +146,10 @@ public:
             // The show's console text belongs to its first run only.
             if (!first && !console) console = pc::set_console_output([](std::string_view) {});
             if (!first || start > 0) begin_seek();
+            follower_ = PartFollower{};
+            parts_changed_ = true;
             HostHooks hooks;
+            hooks.on_every_retrace = [this](std::int64_t frame) { follow_parts(frame); };
             hooks.quiet = !first;
             hooks.start_frame = start;
             hooks.on_start = [this](std::int64_t) { seek_reached(); };
@@ -169,13 +180,25 @@ private:
         seek_seconds_ = std::chrono::duration<double>(Clock::now() - seek_begun_).count();
     }
 
+    // The parts this run has reached (in virtual time up to a seek's retrace, then as
+    // shown), handed over with the frames.
+    void follow_parts(std::int64_t frame)
+    {
+        if (follower_.see(frame)) parts_changed_ = true;
+    }
+
     void hand_over(std::int64_t frame)
     {
         {
             std::lock_guard guard(box_.lock);
             const pc::Vga& vga = pc::machine().vga;
-            std::copy_n(vga.vram.begin(), box_.pixels.size(), box_.pixels.begin());
-            box_.dac = vga.dac;
+            // Most retraces show the picture of the one before (a page held, an effect
+            // drawing at half the rate): no copy then.
+            if (!std::equal(box_.pixels.begin(), box_.pixels.end(), vga.vram.begin()) || box_.dac != vga.dac) {
+                std::copy_n(vga.vram.begin(), box_.pixels.size(), box_.pixels.begin());
+                box_.dac = vga.dac;
+                ++box_.picture_number;
+            }
             box_.frame = frame;
             box_.song_position = song_position.raw();
             box_.song_row = song_row.raw();
@@ -183,6 +206,7 @@ private:
             box_.seek_seconds = std::exchange(seek_seconds_, std::nullopt);
             box_.frame_ready = true;
             if (show_under_way()) box_.mode_13h_seen = true;
+            if (std::exchange(parts_changed_, false)) box_.parts_seen = follower_.starts();
             for (const std::uint8_t code : box_.keys) pc::queue_key(pc::machine().now, code);
             box_.keys.clear();
         }
@@ -222,6 +246,8 @@ private:
     ShowControl& control_;
     WindowAudio& audio_;
     std::int64_t restart_at_ = 0;
+    PartFollower follower_;
+    bool parts_changed_ = false;
     bool arrived_in_virtual_time_ = false;
     bool stepped_ = false;
     Clock::time_point seek_begun_{};
@@ -242,9 +268,19 @@ struct WindowSide {
     VideoWindow& window;
     CloseRequests closes;
 
+    // The part map: made the first time something needs it (a seek, Page Up or Down, the
+    // timeline), by a child process, while the show goes on.
+    bool mapped = false;
     std::vector<std::int64_t> part_starts;
     std::int64_t last_frame = 1;
     std::int64_t hold_frame = 0;
+    // The child is started on the machine's thread, at a retrace: there the show's state,
+    // which the child takes a copy of, stands between two steps.
+    PartMapChild map_child;
+    enum MapChild { not_asked, asked, started, failed };
+    std::atomic<int> map_child_state{not_asked};
+    Clock::time_point map_asked_at{};
+    std::vector<std::function<void()>> waiting_for_map;
 
     bool timeline_on = false;
     Clock::time_point last_input{};
@@ -266,13 +302,57 @@ struct WindowSide {
     std::string event;
     Clock::time_point before_event{};
 
+    // The map, when the machine's thread made one for --start-at or the child has finished.
     void take_map()
     {
-        std::lock_guard guard(box.lock);
-        if (!box.map || !part_starts.empty()) return;
-        part_starts = box.map->starts;
-        hold_frame = box.map->hold_frame;
-        last_frame = box.map->ended ? box.map->last_frame : std::max<std::int64_t>(hold_frame + seek_long, 1);
+        if (mapped) return;
+        std::optional<PartMap> map;
+        {
+            std::lock_guard guard(box.lock);
+            map = box.map;
+        }
+        if (!map && map_child_state.load(std::memory_order_acquire) == started) {
+            bool failed = false;
+            map = map_child.poll(failed);
+            if (failed) {
+                map_child_state = MapChild::failed;
+                host_line("could not map the show's parts: seeks, Page Up, Page Down and the timeline are off");
+                waiting_for_map.clear();
+            } else if (map && options.stats) {
+                host_line("mapped the show's parts in %.3f s",
+                          std::chrono::duration<double>(Clock::now() - map_asked_at).count());
+            }
+        }
+        if (!map) return;
+        mapped = true;
+        part_starts = map->starts;
+        hold_frame = map->hold_frame;
+        last_frame = map->ended ? map->last_frame : std::max<std::int64_t>(hold_frame + seek_long, 1);
+        for (const auto& action : std::exchange(waiting_for_map, {})) action();
+        redraw = true;
+    }
+
+    // Runs `action` with the part map: at once when it is there, else once it is made.
+    void with_map(std::function<void()> action)
+    {
+        take_map();
+        if (mapped) {
+            action();
+            return;
+        }
+        if (map_child_state == failed) return;
+        waiting_for_map.push_back(std::move(action));
+        if (map_child_state != not_asked) return;
+        map_child_state = asked;
+        map_asked_at = Clock::now();
+        control.at_next_retrace([this] {
+            if (map_child.start(options)) {
+                map_child_state.store(started, std::memory_order_release);
+                return;
+            }
+            host_line("cannot map the show's parts: %s", std::strerror(errno));
+            map_child_state = failed;
+        });
     }
 
     double presented_fps() const
@@ -304,17 +384,27 @@ struct WindowSide {
         before_event = last_present;
     }
 
+    // Seeks other than to the start are kept within the show's length: they need the map.
     void seek_to(std::int64_t frame)
     {
-        control.seek_to(frame == 0 ? 0 : clamp_frame(frame));
-        note_event(frame == 0 ? "restart" : "seek");
+        if (frame == 0) {
+            control.seek_to(0);
+            note_event("restart");
+            return;
+        }
+        with_map([this, frame] {
+            control.seek_to(clamp_frame(frame));
+            note_event("seek");
+        });
     }
 
-    void seek_by(std::int64_t frames)
+    // From the retrace shown as the key is pressed.
+    void seek_by(std::int64_t frames) { seek_to(std::max<std::int64_t>(1, box_frame() + frames)); }
+
+    std::vector<std::int64_t> parts_seen()
     {
-        const std::int64_t target = clamp_frame(std::max<std::int64_t>(1, box_frame() + frames));
-        control.seek_to(target);
-        note_event("seek");
+        std::lock_guard guard(box.lock);
+        return box.parts_seen;
     }
 
     std::int64_t box_frame()
@@ -323,11 +413,16 @@ struct WindowSide {
         return box.frame;
     }
 
-    // Page Up / Page Down: the start of the part before or after the one shown.
+    // Page Up / Page Down: the start of the part before or after the one shown as the key
+    // is pressed.
     void seek_part(int direction)
     {
+        with_map([this, direction, frame = box_frame()] { seek_part_from(frame, direction); });
+    }
+
+    void seek_part_from(std::int64_t frame, int direction)
+    {
         if (part_starts.empty()) return;
-        const std::int64_t frame = box_frame();
         const auto current = part_at(part_starts, frame);
         std::int64_t target = 1;
         if (direction > 0) {
@@ -341,6 +436,15 @@ struct WindowSide {
         }
         control.seek_to(clamp_frame(target));
         note_event("seek");
+    }
+
+    // The timeline marks the parts along the show's length: it waits for the map.
+    void show_timeline()
+    {
+        with_map([this] {
+            timeline_on = true;
+            last_input = Clock::now();
+        });
     }
 
     // Tab held: four times real time, the sound muted.
@@ -407,7 +511,8 @@ struct WindowSide {
             redraw = true;
             const auto frame = timeline_frame_at(timeline_bar(w, h), e.button.x, e.button.y, last_frame);
             if (was_on && frame) seek_to(*frame);
-            else timeline_on = !was_on;
+            else if (was_on) timeline_on = false;
+            else show_timeline();
             return;
         }
         if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return;
@@ -481,7 +586,8 @@ struct WindowSide {
         case SDLK_PERIOD: control.step(1); break;
         case SDLK_COMMA: control.step(-1); break;
         case SDLK_o:
-            timeline_on = !timeline_on;
+            if (timeline_on) timeline_on = false;
+            else show_timeline();
             last_input = Clock::now();
             break;
         case SDLK_m:
@@ -510,7 +616,7 @@ struct WindowSide {
             std::lock_guard guard(box.lock);
             frame = box.frame;
         }
-        if (const auto part = part_at(part_starts, frame))
+        if (const auto part = part_at(mapped ? part_starts : parts_seen(), frame))
             t += std::string(" - ") + std::string(show_part_names[*part]);
         if (control.seeking()) t += " - seeking";
         if (control.paused()) t += " - paused";
@@ -605,8 +711,11 @@ int run_window(const HostOptions& options)
         {
             std::lock_guard guard(box.lock);
             if (box.frame_ready && box.mode_13h_seen) {
-                box.shown_pixels = box.pixels;
-                box.shown_dac = box.dac;
+                if (box.shown_number != box.picture_number) {
+                    box.shown_pixels = box.pixels;
+                    box.shown_dac = box.dac;
+                    box.shown_number = box.picture_number;
+                }
                 fresh = true;
                 seek_seconds = box.seek_seconds;
                 lag = box.sound_lag;

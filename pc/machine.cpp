@@ -13,7 +13,7 @@ Machine the_machine;
 // Reads of a port nobody answers (and of the card-delay port) never change: they are
 // not waiting for anything, so they never make the machine idle.
 constexpr int quiet_polls_before_idle = 16;
-// Real time: how close to an event a wait stops sleeping and spins.
+// Real time: how close to an event a long wait stops sleeping and spins.
 constexpr std::int64_t real_time_spin_ns = 50'000;
 // Real time: how far the emulated clock may lag the wall clock before it jumps ahead.
 constexpr Time max_real_time_debt = master_hz / 4;
@@ -111,10 +111,16 @@ std::int64_t steady_clock_ns()
 
 void sleep_until_ns(std::int64_t deadline)
 {
-    // Sleep to just short of the deadline, then spin onto it.
-    if (deadline - steady_clock_ns() > real_time_spin_ns)
-        std::this_thread::sleep_until(
-            std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadline - real_time_spin_ns)));
+    const auto at = [](std::int64_t ns) { return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(ns)); };
+    // A wait shorter than the spin sleeps through and wakes a little late (costing no
+    // accuracy, see idle_until_next_event): spinning through it would keep a processor
+    // busy for as long as a show polls the screen's status from one line to the next.
+    if (deadline - steady_clock_ns() <= real_time_spin_ns) {
+        std::this_thread::sleep_until(at(deadline));
+        return;
+    }
+    // A longer one sleeps to just short of the deadline, then spins onto it.
+    std::this_thread::sleep_until(at(deadline - real_time_spin_ns));
     while (steady_clock_ns() < deadline) {}
 }
 

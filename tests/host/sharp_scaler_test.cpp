@@ -1,5 +1,6 @@
 // The window's scaler redraws only the rows whose source rows changed since its last call
-// into the same destination. Whatever it skips must equal what a full scale writes.
+// into the same destination, found by itself or as it is told. Whatever it skips must
+// equal what a full scale writes.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -41,20 +42,31 @@ TEST(SharpScaler, ChangedRowsRedrawnAsAFullScaleDrawsThem)
     for (const auto& size : sizes) {
         SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
         const int pitch = size.width + 7;
-        SharpScaler scaler;
+        SharpScaler scaler, told;
         scaler.configure(size.width, size.height);
+        told.configure(size.width, size.height);
         std::vector<std::uint32_t> shown(static_cast<std::size_t>(pitch) * size.height, 0xDEADBEEF);
+        std::vector<std::uint32_t> told_shown = shown;
         std::vector<std::uint32_t> source = noise(1);
+        SharpScaler::ChangedRows none{};  // a first call draws everything all the same
         scaler.scale(source, shown.data(), pitch);
+        told.scale(source, told_shown.data(), pitch, none);
         EXPECT_EQ(shown, full_scale(source, size.width, size.height, pitch));
+        EXPECT_EQ(told_shown, shown);
 
         const std::vector<std::vector<int>> steps = {{57}, {}, {0, 1, 2}, {197, 198, 199}, {}};
         std::uint32_t seed = 2;
         for (const auto& rows : steps) {
             const std::vector<std::uint32_t> fresh = noise(seed++);
-            for (const int y : rows) std::copy_n(fresh.begin() + y * 320, 320, source.begin() + y * 320);
+            SharpScaler::ChangedRows changed{};
+            for (const int y : rows) {
+                std::copy_n(fresh.begin() + y * 320, 320, source.begin() + y * 320);
+                changed[static_cast<std::size_t>(y)] = true;
+            }
             scaler.scale(source, shown.data(), pitch);
+            told.scale(source, told_shown.data(), pitch, changed);
             EXPECT_EQ(shown, full_scale(source, size.width, size.height, pitch));
+            EXPECT_EQ(told_shown, shown);
         }
         source = noise(99);
         scaler.scale(source, shown.data(), pitch);
@@ -108,6 +120,15 @@ TEST(SharpScaler, AnotherDestinationOrALostOneIsDrawnWhole)
     scaler.redraw_all();
     scaler.scale(source, second.data(), 640);  // same destination, its pixels lost
     EXPECT_EQ(second, expected);
+    // Told that no row changed, as after a lost picture or into another destination.
+    const SharpScaler::ChangedRows none{};
+    std::fill(second.begin(), second.end(), 3u);
+    scaler.redraw_all();
+    scaler.scale(source, second.data(), 640, none);
+    EXPECT_EQ(second, expected);
+    std::fill(first.begin(), first.end(), 4u);
+    scaler.scale(source, first.data(), 640, none);
+    EXPECT_EQ(first, expected);
 }
 
 }  // namespace

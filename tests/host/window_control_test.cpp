@@ -46,6 +46,11 @@ std::string drive(const std::string& dir, const std::string& arguments, const st
     return read_file(dir + "/stderr.txt");
 }
 
+// Shell lines that wait (a minute at most) until the window host has mapped the show's
+// parts, which it does when a key first needs them: in a slow build that takes seconds.
+const std::string wait_for_map =
+    "for i in $(seq 600); do grep -q \"mapped the show's parts\" stderr.txt && break; sleep 0.1; done\n";
+
 std::vector<std::smatch> all_matches(const std::string& text, const std::regex& pattern)
 {
     std::vector<std::smatch> found;
@@ -70,14 +75,15 @@ TEST(WindowControl, SeeksAndPausesKeepPictureAndSoundInStep)
     if (!have_tools()) GTEST_SKIP() << "needs xvfb-run, xdotool, ffmpeg and python3";
     const std::string dir = make_show_folder();
     int status = -1;
-    const std::string err =
-        drive(dir, "",
-              "for k in Right Right Left shift+Right Next Prior; do xdotool key $k; sleep 0.8; done\n"
-              "xdotool key p; sleep 0.5; xdotool key p; sleep 0.5\n"
-              "xdotool keydown Tab; sleep 1; xdotool keyup Tab; sleep 0.3\n"
-              "xdotool key Escape",
-              status);
+    const std::string err = drive(dir, "",
+                                  "xdotool key Right\n" + wait_for_map + "sleep 0.8\n" +
+                                      "for k in Right Left shift+Right Next Prior; do xdotool key $k; sleep 0.8; done\n"
+                                      "xdotool key p; sleep 0.5; xdotool key p; sleep 0.5\n"
+                                      "xdotool keydown Tab; sleep 1; xdotool keyup Tab; sleep 0.3\n"
+                                      "xdotool key Escape",
+                                  status);
     EXPECT_EQ(status, 0) << err;
+    EXPECT_EQ(all_matches(err, std::regex("mapped the show's parts")).size(), 1u) << "mapped once, when first needed";
 
     // Every seek: the picture stands still for the seek's own time, and a frame or two
     // around it (the last frame before the key, the first one after).
@@ -132,8 +138,8 @@ TEST(WindowControl, PausedStepsAreExactAndTheTimelineStaysOutOfScreenshots)
                                   "xdotool key F12; sleep 0.3; " +
                                       grab +
                                       "plain.png\n"
-                                      "xdotool key o; sleep 0.3; xdotool key F12; sleep 0.3; " +
-                                      grab +
+                                      "xdotool key o\n" +
+                                      wait_for_map + "sleep 0.3; xdotool key F12; sleep 0.3; " + grab +
                                       "timeline.png\n"
                                       "xdotool key Escape",
                                   status);
@@ -208,10 +214,12 @@ TEST(WindowControl, TheWindowFitsTheDesktopCentredOrTakesTheAskedSize)
     for (const Case& c : cases) {
         const std::string dir = make_show_folder();
         int status = -1;
-        drive(dir, c.arguments,
-              "xdotool getwindowgeometry $W > geometry.txt; xdotool getwindowname $W > title.txt; xdotool key Escape",
-              status, c.screen);
+        const std::string err = drive(
+            dir, c.arguments,
+            "xdotool getwindowgeometry $W > geometry.txt; xdotool getwindowname $W > title.txt; xdotool key Escape",
+            status, c.screen);
         EXPECT_EQ(status, 0) << c.arguments;
+        EXPECT_EQ(err.find("mapped the show's parts"), std::string::npos) << "a show only watched is never mapped";
         EXPECT_NE(read_file(dir + "/geometry.txt").find(c.geometry), std::string::npos)
             << c.screen << " " << c.arguments << ": " << read_file(dir + "/geometry.txt");
         EXPECT_EQ(read_file(dir + "/title.txt"), "vompa - intro\n") << "the title says what is on screen";

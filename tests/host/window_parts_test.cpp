@@ -2,6 +2,7 @@
 // counting closes, the timeline's layout and clicks, the window's size.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -78,6 +79,33 @@ TEST(ShowControl, StepsPressedDuringASeekMoveItsTarget)
     control.step(1);
     control.step(-1);
     EXPECT_EQ(control.at_retrace(10, false).restart_at, 801);
+}
+
+TEST(ShowControl, ATaskRunsOnTheMachineThreadAtItsRetraceEvenWhilePaused)
+{
+    ShowControl control;
+    std::thread::id ran_on;
+    control.at_next_retrace([&ran_on] { ran_on = std::this_thread::get_id(); });
+    std::thread::id machine_id;
+    std::thread playing([&] {
+        machine_id = std::this_thread::get_id();
+        EXPECT_FALSE(control.at_retrace(10, false).restart_at);
+    });
+    playing.join();
+    EXPECT_EQ(ran_on, machine_id);
+
+    // Paused: the task runs in the wait, which goes on (and counts once) until the pause ends.
+    control.toggle_pause();
+    std::atomic<bool> ran{false};
+    std::thread paused([&] { control.at_retrace(11, false); });
+    while (control.waits() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    control.at_next_retrace([&ran] { ran = true; });
+    while (!ran) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(control.waits(), 1);
+    control.toggle_pause();
+    paused.join();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(control.waits(), 1);
 }
 
 TEST(CloseRequests, OneWindowManagerCloseCountsOnceASecondQuits)
