@@ -82,7 +82,9 @@ bool PartMapChild::start(const HostOptions& options)
     if (pid == 0) {
         // Only this thread goes on in the child: it runs the show on its own copy of the
         // machine and leaves without touching what the other threads own (the window,
-        // the sound device, the standard streams).
+        // the sound device, the standard streams). It takes none of their locks either:
+        // the mapping run is quiet (no console, no host lines), and malloc's locks are
+        // reset in a forked child.
         ::close(fds[0]);
         write_all(fds[1], encode_part_map(map_show_parts(options)));
         ::_exit(0);
