@@ -58,7 +58,22 @@ public:
             }
         }
         if (!hooks_.quiet) card_notice_ = card_setting_notice(read_card_setting(std::getenv("ULTRASND")));
+        settle_card_output(0);
         return 0;
+    }
+
+    // Whether anyone takes the card's sound: a WAV file or the host (a window, a page, a
+    // recording). The trace, the screenshots and the other hooks look at pictures only.
+    bool sound_taken() const { return !options_.wav_path.empty() || static_cast<bool>(hooks_.on_audio); }
+
+    // After retrace `frame` (0: before the first): whether the card is to make its samples
+    // until the next one, or only to move its voices on. What it makes before the run's
+    // start moment is dropped, less `sound_lead` (under a retrace): making them from two
+    // retraces before the start leaves a whole retrace to spare.
+    void settle_card_output(std::int64_t frame)
+    {
+        if (std::optional<pc::Gf1>& card = pc::machine().gf1)
+            card->output_wanted = sound_taken() && frame + 2 >= hooks_.start_frame;
     }
 
     void retrace(std::int64_t frame)
@@ -66,6 +81,7 @@ public:
         last_frame_ = frame;
         if (hooks_.on_every_retrace) hooks_.on_every_retrace(frame);
         pull_audio(frame == hooks_.start_frame);
+        settle_card_output(frame);
         if (frame == hooks_.start_frame) start(frame);
         const pc::Vga& vga = pc::machine().vga;
         // Said once the show is under way, after its start-up text.

@@ -41,7 +41,8 @@ struct HostHooks {
 // exit status. An output asked for and not written (a screenshot that could not be saved
 // or whose retrace never came, a trace or WAV file not finished) is named on a line of
 // its own at the end and makes the status 1, unless a signal stopped the run.
-// In real time the machine follows `clock`.
+// In real time the machine follows `clock`. Where nobody takes the card's sound (no
+// on_audio hook, no WAV file, or before the start moment) the card makes no samples.
 int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks, pc::WallClock clock = {});
 
 // Whether the show is under way: in graphics (mode 13h), past its start-up text and the

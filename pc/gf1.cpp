@@ -45,8 +45,12 @@ std::int16_t clamped(std::int32_t s) { return static_cast<std::int16_t>(std::cla
 
 void emit_frames(Gf1& c, std::uint32_t frames)
 {
-    constexpr std::uint32_t chunk = 512;
     const std::span<Voice> running = std::span(c.voices).first(static_cast<std::size_t>(running_voice_count(c)));
+    if (!c.output_wanted) {
+        if (c.reset & 1) advance_voices(running, frames);
+        return;
+    }
+    constexpr std::uint32_t chunk = 512;
     const bool sounding = output_enabled(c);
     const std::size_t start = c.output.size();
     c.output.resize(start + std::size_t{frames} * 2);  // silence unless the output is on
@@ -66,6 +70,10 @@ void emit_frames(Gf1& c, std::uint32_t frames)
 // One frame, as emit_frames(c, 1) makes it: the common case of a render at an access.
 void emit_frame(Gf1& c)
 {
+    if (!c.output_wanted) [[unlikely]] {
+        if (c.reset & 1) advance_frame(c.voices, c.running_voices, c.maybe_sounding);
+        return;
+    }
     std::array<std::int32_t, 2> mix{};
     if (c.reset & 1) mix = mix_frame(c.voices, c.running_voices, c.maybe_sounding, c.dram.data());
     if (!output_enabled(c)) mix = {};

@@ -94,6 +94,10 @@ struct Gf1 {
     // What next_event() answers, kept with the timers, their flags and the latches.
     Time next_irq = never;
     std::vector<std::int16_t> output;  // interleaved left, right
+    // False when nobody takes the output: the frames then come and the voices move on
+    // exactly as before (positions, loops, ramps, all the registers read back), but no
+    // sample is made and `output` stays as it is. Set by whoever takes the output.
+    bool output_wanted = true;
 
     // A card at base_port (ports base+0..base+0Fh and base+100h..base+107h), fitted at
     // `now`: held in reset, sample memory cleared, frame 0 due at that moment.

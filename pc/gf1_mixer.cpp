@@ -186,6 +186,10 @@ bool plain_through(const Voice& v, std::uint32_t frames)
     return step == 0 || std::uint64_t{frames} * step < v.end - v.position;
 }
 
+// Moves a voice on by `frames` frames and, with `Sound`, adds its samples to `mix`.
+// Without it the voice changes exactly as it would with (the same runs, boundaries and
+// ramp steps), but no sample is fetched and `mix` is not touched.
+template <bool Sound>
 void mix_voice(const std::uint8_t* dram, Voice& v, std::int32_t* mix, std::uint32_t frames)
 {
     const std::uint32_t step = v.frequency >> 1;
@@ -205,16 +209,20 @@ void mix_voice(const std::uint8_t* dram, Voice& v, std::int32_t* mix, std::uint3
             const std::uint32_t left = frames - i;
             const std::uint32_t run =
                 std::uint64_t{left} * step < distance ? left : std::min(left, (distance + step - 1) / step - 1);
-            mix_plain_run(dram, v, mix + 2 * i, run, g);
+            // run x step < distance: the position stays short of the end, below 2^29.
+            if constexpr (Sound) mix_plain_run(dram, v, mix + 2 * i, run, g);
+            else v.position += run * step;
             i += run;
             if (i == frames) return;
         } else if (plain) {
-            mix_plain_run(dram, v, mix + 2 * i, frames - i, g);
+            if constexpr (Sound) mix_plain_run(dram, v, mix + 2 * i, frames - i, g);
             return;
         }
-        const std::int32_t s = sample_at(dram, v);
-        mix[2 * i] += scaled(s, g.left);
-        mix[2 * i + 1] += scaled(s, g.right);
+        if constexpr (Sound) {
+            const std::int32_t s = sample_at(dram, v);
+            mix[2 * i] += scaled(s, g.left);
+            mix[2 * i + 1] += scaled(s, g.right);
+        }
         step_position(v, step);
         if (v.ramping() && step_ramp(v)) g = v.gains;
         ++i;
@@ -240,19 +248,20 @@ namespace {
 // One frame of a voice that does not run plain through it, or that is still (its bit in
 // `maybe_sounding` is cleared then). Out of line, so that the plain voices of a frame
 // need few registers.
+template <bool Sound>
 [[gnu::noinline]] std::array<std::int32_t, 2> mix_frame_of(const std::uint8_t* dram, Voice& v, int n,
                                                            std::uint32_t& maybe_sounding)
 {
     std::array<std::int32_t, 2> one{};
     if (!v.playing() && !v.ramping()) maybe_sounding &= ~(1u << n);
-    else mix_voice(dram, v, one.data(), 1);
+    else mix_voice<Sound>(dram, v, one.data(), 1);
     return one;
 }
 
-}  // namespace
-
-std::array<std::int32_t, 2> mix_frame(std::span<Voice, 32> voices, std::uint32_t running, std::uint32_t& maybe_sounding,
-                                      const std::uint8_t* dram)
+// mix_frame, and with `Sound` false advance_frame: the sums stay 0 then.
+template <bool Sound>
+std::array<std::int32_t, 2> frame_of_voices(std::span<Voice, 32> voices, std::uint32_t running,
+                                            std::uint32_t& maybe_sounding, const std::uint8_t* dram)
 {
     // The two sums stay in registers: through memory, each voice's addition would wait
     // for the one before it.
@@ -264,17 +273,32 @@ std::array<std::int32_t, 2> mix_frame(std::span<Voice, 32> voices, std::uint32_t
         // the sum cannot wrap, and it is short of the end only if the position is too.
         const std::uint32_t next = v.position + (v.frequency >> 1);
         if (runs_plain(v) && next < v.end) {
-            const std::int32_t s = sample_8bit(dram, v.position);
-            left += scaled(s, v.gains.left);
-            right += scaled(s, v.gains.right);
+            if constexpr (Sound) {
+                const std::int32_t s = sample_8bit(dram, v.position);
+                left += scaled(s, v.gains.left);
+                right += scaled(s, v.gains.right);
+            }
             v.position = next;
         } else {
-            const std::array<std::int32_t, 2> one = mix_frame_of(dram, v, n, maybe_sounding);
+            const std::array<std::int32_t, 2> one = mix_frame_of<Sound>(dram, v, n, maybe_sounding);
             left += one[0];
             right += one[1];
         }
     }
     return {left, right};
+}
+
+}  // namespace
+
+std::array<std::int32_t, 2> mix_frame(std::span<Voice, 32> voices, std::uint32_t running, std::uint32_t& maybe_sounding,
+                                      const std::uint8_t* dram)
+{
+    return frame_of_voices<true>(voices, running, maybe_sounding, dram);
+}
+
+void advance_frame(std::span<Voice, 32> voices, std::uint32_t running, std::uint32_t& maybe_sounding)
+{
+    frame_of_voices<false>(voices, running, maybe_sounding, nullptr);
 }
 
 void mix_voices(std::span<Voice> voices, const std::uint8_t* dram, std::span<std::int32_t> mix, std::uint32_t frames)
@@ -285,7 +309,7 @@ void mix_voices(std::span<Voice> voices, const std::uint8_t* dram, std::span<std
     for (Voice& v : voices) {
         if (!v.playing() && !v.ramping()) continue;
         if (!plain_through(v, frames)) {
-            mix_voice(dram, v, mix.data(), frames);
+            mix_voice<true>(dram, v, mix.data(), frames);
         } else if (!waiting) {
             waiting = &v;
         } else {
@@ -294,6 +318,12 @@ void mix_voices(std::span<Voice> voices, const std::uint8_t* dram, std::span<std
         }
     }
     if (waiting) mix_plain_run(dram, *waiting, mix.data(), frames, waiting->gains);
+}
+
+void advance_voices(std::span<Voice> voices, std::uint32_t frames)
+{
+    for (Voice& v : voices)
+        if (v.playing() || v.ramping()) mix_voice<false>(nullptr, v, nullptr, frames);
 }
 
 }  // namespace pc::gf1_detail

@@ -28,6 +28,7 @@ constexpr std::uint32_t dram_held = dram_size + 1;
 struct Gains {
     std::uint32_t left = 0;
     std::uint32_t right = 0;
+    bool operator==(const Gains&) const = default;
 };
 
 // 32 bytes: what a frame of a plain voice reads first, and no padding.
@@ -48,6 +49,7 @@ struct Voice {
 
     bool playing() const { return (control & (ctl_stopped | ctl_stop)) == 0; }
     bool ramping() const { return (ramp_control & (ctl_stopped | ctl_stop)) == 0; }
+    bool operator==(const Voice&) const = default;
 };
 static_assert(sizeof(Voice) == 32);
 
@@ -65,5 +67,10 @@ void mix_voices(std::span<Voice> voices, const std::uint8_t* dram, std::span<std
 // bits of those found so are cleared.
 std::array<std::int32_t, 2> mix_frame(std::span<Voice, 32> voices, std::uint32_t running, std::uint32_t& maybe_sounding,
                                       const std::uint8_t* dram);
+
+// What mix_voices and mix_frame do to the voices, without their samples: for a card whose
+// output nobody takes. Every voice is left exactly as the mixer would leave it.
+void advance_voices(std::span<Voice> voices, std::uint32_t frames);
+void advance_frame(std::span<Voice, 32> voices, std::uint32_t running, std::uint32_t& maybe_sounding);
 
 }  // namespace pc::gf1_detail

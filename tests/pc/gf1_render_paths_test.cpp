@@ -2,6 +2,7 @@
 // a time (an access at every frame, the render of one frame) or in jumps over many frames
 // (the mixer's runs and pairs): each case plays a set of voices both ways.
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -49,12 +50,40 @@ protected:
         std::vector<std::uint16_t> registers;  // each voice's control, position, volume, ramp control
     };
 
-    void set_up_card()
+    // All that can be read back of the card at an access, and what it keeps of its voices.
+    struct Seen {
+        std::vector<std::uint16_t> ports;  // every voice's registers, the global ones, the IRQ and timer ports
+        std::array<pc::gf1_detail::Voice, 32> voices;
+        std::uint32_t maybe_sounding;
+        pc::Time next_event;
+        std::size_t lines_raised;
+        bool operator==(const Seen&) const = default;
+    };
+
+    static inline std::vector<int> lines_raised;
+    static void count_raise(int line) { lines_raised.push_back(line); }
+
+    // output_wanted: whether the card makes its samples; with_timers: both timers run with
+    // their interrupts on, each flag seen cleared at the next access.
+    void set_up_card(bool output_wanted = true, bool with_timers = false)
     {
         boot_test_machine();
         pc::fit_gf1(base);
+        card().output_wanted = output_wanted;
+        card().raise_line = count_raise;
+        lines_raised.clear();
         origin = now = pc::machine().now;
         power_up();
+        if (with_timers) {
+            out(0x000, 0x49);  // the IRQ latch: line 2
+            out(0x00B, 1);
+            out(0x000, 0x09);
+            reg8(0x46, 0xF3);  // 13 x 80 us: an overflow every 46 frames or so
+            reg8(0x47, 0xFD);  // 3 x 320 us
+            reg8(0x45, 0x0C);
+            out(0x008, 4);
+            out(0x009, 0x03);
+        }
         // Noise in the places the cases play from, the top of memory and the 16-bit bank.
         std::uint32_t seed = 99;
         for (const std::uint32_t from : {0x1000u, 0xFFF00u, 0x40000u})
@@ -83,10 +112,34 @@ protected:
         else reg8(c.reg, static_cast<std::uint8_t>(c.value));
     }
 
-    // Plays the case up to `frames`, with an access at every `stride`-th frame moment.
-    Heard play_case(std::int64_t stride)
+    Seen see()
     {
-        set_up_card();
+        Seen seen{{}, card().voices, card().maybe_sounding, card().next_event(), lines_raised.size()};
+        for (std::uint8_t n = 0; n < 32; ++n) {
+            voice(n);
+            for (std::uint8_t reg = 0x80; reg <= 0x8D; ++reg) seen.ports.push_back(read16(reg));
+        }
+        for (const std::uint8_t reg : {0x8E, 0x8F, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4C})
+            seen.ports.push_back(read16(reg));
+        const std::uint8_t status = in(0x006), timers = in(0x008);
+        seen.ports.insert(seen.ports.end(), {status, timers});
+        // The interrupt handler's part: flags seen are cleared, the timers go on.
+        if (status & 0x0C) {
+            reg8(0x45, 0x00);
+            reg8(0x45, 0x0C);
+        }
+        if (timers) {
+            out(0x008, 4);
+            out(0x009, 0x80);
+        }
+        return seen;
+    }
+
+    // Plays the case up to `frames`, with an access at every `stride`-th frame moment; with
+    // `watched`, what see() finds at each of them.
+    Heard play_case(std::int64_t stride, bool output_wanted = true, std::vector<Seen>* watched = nullptr)
+    {
+        set_up_card(output_wanted, watched != nullptr);
         Heard heard;
         std::vector<Change> changes = GetParam().changes;
         std::size_t next_change = 0;
@@ -95,6 +148,7 @@ protected:
             if (k % stride != 0 && !change_due && k != frames) continue;
             at_frame(k);
             out(0x102, 0);  // renders up to frame k
+            if (watched) watched->push_back(see());
             for (; next_change < changes.size() && changes[next_change].frame == k; ++next_change)
                 apply(changes[next_change]);
         }
@@ -122,6 +176,24 @@ TEST_P(RenderPaths, FrameByFrameMatchesRunsOverManyFrames)
     int loudest = 0;
     for (const std::int16_t s : in_jumps.output) loudest = std::max(loudest, std::abs(static_cast<int>(s)));
     EXPECT_GT(loudest, 100);
+}
+
+// Without its output wanted the card makes no sample, and nothing the ports read back
+// differs at any access: a frame at a time, in runs of seven, and in one jump.
+TEST_P(RenderPaths, WithoutOutputEverythingReadBackIsTheSame)
+{
+    for (const std::int64_t stride : {std::int64_t{1}, std::int64_t{7}, frames}) {
+        std::vector<Seen> with_output, without;
+        const Heard heard = play_case(stride, true, &with_output);
+        const Heard unheard = play_case(stride, false, &without);
+        EXPECT_FALSE(heard.output.empty());
+        EXPECT_TRUE(unheard.output.empty()) << "stride " << stride;
+        ASSERT_EQ(with_output.size(), without.size());
+        for (std::size_t i = 0; i < with_output.size(); ++i)
+            ASSERT_TRUE(with_output[i] == without[i]) << "stride " << stride << ", access " << i;
+        EXPECT_EQ(heard.registers, unheard.registers);
+        if (stride == 1) { EXPECT_GT(with_output.back().lines_raised, 10u) << "the timers' interrupts come"; }
+    }
 }
 
 std::string case_name(const testing::TestParamInfo<PathCase>& info) { return info.param.name; }

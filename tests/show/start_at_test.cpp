@@ -1,8 +1,10 @@
 // --start-at against the stored whole show (tests/show/golden): started at any part or
 // moment, the headless run's trace and sound are exactly the tail of the whole run's.
+#include <algorithm>
 #include <cctype>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -61,7 +63,8 @@ struct TailRun {
     std::vector<std::int16_t> sound;
 };
 
-TailRun run_from(const char* when, const char* card)
+// `lead`: how much sooner than the start the sound handed on begins, as a recording asks.
+TailRun run_from(const char* when, const char* card, pc::Time lead = 0)
 {
     // The show reads its files in the current folder.
     const TemporaryFolder folder;
@@ -79,6 +82,7 @@ TailRun run_from(const char* when, const char* card)
     HostHooks hooks;
     const bool found = start_frame_for(options, run.start);
     hooks.start_frame = run.start;
+    hooks.sound_lead = lead;
     hooks.on_audio = [&run](std::span<const std::int16_t> s) { run.sound.insert(run.sound.end(), s.begin(), s.end()); };
     if (found) run_session(options, pc::TimeMode::virtual_time, hooks);
     pc::set_console_output(std::move(console));
@@ -86,8 +90,8 @@ TailRun run_from(const char* when, const char* card)
     return run;
 }
 
-// How many sample frames the card has made when retrace `frame` begins, in a whole run.
-std::uint64_t whole_run_sound_before(std::int64_t frame)
+// The sound the card has made when retrace `frame` begins, in a whole run.
+std::vector<std::int16_t> whole_run_sound_before(std::int64_t frame)
 {
     const TemporaryFolder folder;
     for (const char* name : {"vompa.mod", "chin"})
@@ -97,9 +101,9 @@ std::uint64_t whole_run_sound_before(std::int64_t frame)
     HostOptions options;
     options.headless = true;
     options.max_frames = frame;
-    std::uint64_t made = 0;
+    std::vector<std::int16_t> made;
     HostHooks hooks;
-    hooks.on_audio = [&made](std::span<const std::int16_t> s) { made += s.size() / 2; };
+    hooks.on_audio = [&made](std::span<const std::int16_t> s) { made.insert(made.end(), s.begin(), s.end()); };
     run_session(options, pc::TimeMode::virtual_time, hooks);
     pc::set_console_output(std::move(console));
     return made;
@@ -134,7 +138,7 @@ TEST_P(StartAt, TraceAndSoundAreTheTailOfTheWholeShow)
     summary.begin_at(whole - frames, rate);
     summary.add(run.sound);
     // It begins with the first sample after that retrace began.
-    EXPECT_EQ(whole - frames, whole_run_sound_before(run.start)) << "the first sample frame of the tail";
+    EXPECT_EQ(whole - frames, whole_run_sound_before(run.start).size() / 2) << "the first sample frame of the tail";
     const std::uint64_t first_whole_second = (whole - frames + rate - 1) / rate;
     EXPECT_EQ(summary.finish(), stored_seconds_from(stored_sound, first_whole_second))
         << "the sound from " << when << " (sample frame " << whole - frames << " of the whole show)";
@@ -151,6 +155,28 @@ INSTANTIATE_TEST_SUITE_P(EveryPartAndThreeMoments, StartAt,
                                  name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
+
+// Begun sooner than the start by less than a retrace, the sound handed on is the whole
+// run's from that moment: the card makes it although it makes none earlier in the run.
+TEST(StartAtWithALead, TheSoundFromTheLeadOnIsTheWholeRunsSound)
+{
+    const pc::Time lead = pc::Vga::retrace_start(1);
+    const TailRun led = run_from("f1000", "240,1,1,5", lead);
+    const TailRun plain = run_from("f1000", "240,1,1,5");
+    ASSERT_GT(led.sound.size(), plain.sound.size());
+    const std::size_t lead_values = led.sound.size() - plain.sound.size();
+    EXPECT_NEAR(static_cast<double>(lead_values / 2),
+                static_cast<double>(lead) * pc::Gf1::start_rate_hz / pc::master_hz, 1.0);
+    EXPECT_TRUE(std::equal(plain.sound.begin(), plain.sound.end(), led.sound.begin() + static_cast<long>(lead_values)))
+        << "after the lead, the sound of a run without one";
+    const std::vector<std::int16_t> whole = whole_run_sound_before(1000);
+    ASSERT_GE(whole.size(), lead_values);
+    const std::vector<std::int16_t> lead_sound(led.sound.begin(), led.sound.begin() + static_cast<long>(lead_values));
+    EXPECT_TRUE(std::equal(lead_sound.begin(), lead_sound.end(), whole.end() - static_cast<long>(lead_values)))
+        << "the lead is the end of the whole run's sound up to the start";
+    EXPECT_TRUE(std::any_of(lead_sound.begin(), lead_sound.end(), [](std::int16_t v) { return v != 0; }))
+        << "the lead is not silence";
+}
 
 TEST(StartAtWithoutTheCard, AMomentAfterTheHoldStartsAtTheHold)
 {

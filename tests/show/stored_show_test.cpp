@@ -45,9 +45,13 @@ struct ShowRun {
     std::string console;
     std::string trace;
     std::string sound;
+    bool card_made_samples = false;          // whether the card was making its output at the end
+    std::vector<std::uint32_t> card_voices;  // at every retrace, a CRC of the card's 32 voices
 };
 
-ShowRun run_show(bool with_card, std::optional<std::int64_t> esc_at_frame, const std::vector<Screenshot>& shots = {})
+// `listening`: the sound is taken (and summed up); without, nobody takes it.
+ShowRun run_show(bool with_card, std::optional<std::int64_t> esc_at_frame, const std::vector<Screenshot>& shots = {},
+                 bool listening = true)
 {
     TemporaryFolder folder;
     for (const char* name : {"vompa.mod", "chin"})
@@ -65,12 +69,21 @@ ShowRun run_show(bool with_card, std::optional<std::int64_t> esc_at_frame, const
     SoundSummary sound;
     HostHooks hooks;
     bool rate_known = false;
-    hooks.on_audio = [&](std::span<const std::int16_t> samples) {
-        if (!rate_known) sound.set_rate(pc::machine().gf1->rate_hz());
-        rate_known = true;
-        sound.add(samples);
+    if (listening)
+        hooks.on_audio = [&](std::span<const std::int16_t> samples) {
+            if (!rate_known) sound.set_rate(pc::machine().gf1->rate_hz());
+            rate_known = true;
+            sound.add(samples);
+        };
+    hooks.on_retrace = [&run](std::int64_t) {
+        if (const std::optional<pc::Gf1>& card = pc::machine().gf1)
+            run.card_voices.push_back(
+                crc32(std::span(reinterpret_cast<const std::uint8_t*>(card->voices.data()), sizeof card->voices)));
     };
-    hooks.on_exit = [&run] { run.mode_at_exit = pc::machine().vga.mode; };
+    hooks.on_exit = [&run] {
+        run.mode_at_exit = pc::machine().vga.mode;
+        run.card_made_samples = pc::machine().gf1 && pc::machine().gf1->output_wanted;
+    };
     run.status = run_session(options, pc::TimeMode::virtual_time, hooks);
     unsetenv("ULTRASND");
     run.trace = read_file(options.trace_path);
@@ -182,17 +195,17 @@ std::string actual_picture_path(bool with_card, std::int64_t frame, const std::s
 
 // Runs the show again up to `frame` and keeps its screenshot beside the build.
 std::string keep_actual_picture(bool with_card, std::optional<std::int64_t> esc, std::int64_t frame,
-                                const std::string& part)
+                                const std::string& part, bool listening)
 {
     const std::string path = actual_picture_path(with_card, frame, part);
-    run_show(with_card, esc, {{frame, path}});
+    run_show(with_card, esc, {{frame, path}}, listening);
     return path;
 }
 
 // Compares a fresh run's trace with the stored one; on a difference names the retrace,
 // its part and the picture of it that was kept.
 void expect_trace_as_stored(const ShowRun& run, bool with_card, std::optional<std::int64_t> esc,
-                            const std::string& stored_name)
+                            const std::string& stored_name, bool listening = true)
 {
     const std::string stored = stored_text(stored_name);
     ASSERT_FALSE(stored.empty()) << "no stored trace " << golden + stored_name;
@@ -203,7 +216,7 @@ void expect_trace_as_stored(const ShowRun& run, bool with_card, std::optional<st
     const std::vector<TraceLine> old = parse_trace(stored_line);
     const std::int64_t frame = !fresh.empty() ? fresh.front().frame : !old.empty() ? old.front().frame : 0;
     const std::string part = part_of(find_parts(parse_trace(stored), chin_palette().data()), frame);
-    const std::string picture = keep_actual_picture(with_card, esc, frame, part);
+    const std::string picture = keep_actual_picture(with_card, esc, frame, part, listening);
     const bool part_pictured = std::filesystem::exists(golden + picture_name(part));
     ADD_FAILURE() << "the show " << (with_card ? "with" : "without") << " the card differs from " << stored_name
                   << " at retrace " << frame << ", in the part \"" << part << "\"\n  stored: " << stored_line
@@ -267,6 +280,23 @@ TEST(StoredShow, WithTheCardEveryRetraceAndEverySecondOfSoundAreAsStored)
         }
     }
     std::filesystem::remove_all(dir);
+}
+
+// Nobody takes the sound: the card only moves its voices on. The show, which reads them
+// back and counts on the card's timer, must not notice, and at every retrace the voices
+// must be as they are when the sound is taken.
+TEST(StoredShow, WithTheCardUnheardEveryRetraceIsAsStored)
+{
+    if (regenerating()) return;
+    const ShowRun run = run_show(true, std::nullopt, {}, false);
+    EXPECT_FALSE(run.card_made_samples);
+    EXPECT_EQ(summary(run), stored_text("with_card_summary.txt")) << "status, mode and console";
+    expect_trace_as_stored(run, true, std::nullopt, "with_card_trace.txt.gz", false);
+    const ShowRun heard = run_show(true, std::nullopt);
+    EXPECT_TRUE(heard.card_made_samples);
+    ASSERT_EQ(run.card_voices.size(), heard.card_voices.size());
+    for (std::size_t i = 0; i < run.card_voices.size(); ++i)
+        ASSERT_EQ(run.card_voices[i], heard.card_voices[i]) << "the card's voices at retrace " << i + 1;
 }
 
 TEST(StoredShow, WithoutTheCardTheHoldAndEscAreAsStored)
