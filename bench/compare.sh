@@ -3,8 +3,9 @@
 # prints the ratios: the whole show headless (time and peak memory), tools/play_module on
 # data/vompa.mod (time and peak memory) against `xmp -o` and openmpt123 rendering the same
 # length, and the benchmark figures. Both trees are built the same way (Release, same
-# flags) in build/compare/; the earlier one from a temporary git worktree, with the
-# current tree's benchmark sources when they build there (else with its own).
+# flags) in build/compare/: the current one from a copy of the working tree, the earlier
+# one from a temporary git worktree beside it, with the current tree's benchmark sources
+# when they build there (else with its own).
 #
 #   bench/compare.sh [BASE_COMMIT] [RUNS]       (default: main, 7 runs; medians)
 #   WINDOW=1 bench/compare.sh ...               also the window host's processor share
@@ -35,9 +36,15 @@ configure_and_build() {  # SOURCE BUILD
 }
 
 echo "building the current tree and $base_hash (Release) ..."
-configure_and_build "$root" "$builds/current" || { cat "$builds/current.log"; exit 1; }
+# Both trees are built from copies at source paths of the same length: the paths end up
+# in the programs, and paths of different lengths alone were seen to move a benchmark by
+# over 10 %.
+current_tree="$work/curr"
+mkdir -p "$current_tree"
+git -C "$root" ls-files -z --cached --others --exclude-standard | (cd "$root" && xargs -0 cp --parents -t "$current_tree" 2>/dev/null) || true
+rm -rf "$builds/current" "$builds/base" # fresh builds: the copies' paths change every run
+configure_and_build "$current_tree" "$builds/current" || { cat "$builds/current.log"; exit 1; }
 git -C "$root" worktree add --detach "$base_tree" "$base_hash" >/dev/null 2>&1
-rm -rf "$builds/base" # a fresh build: the worktree's path changes every run
 configure_and_build "$base_tree" "$builds/base" || { cat "$builds/base.log"; exit 1; }
 # Each benchmark source of the current tree replaces (or joins) the earlier tree's where
 # it builds there, so that both programs measure the same things where they can.
