@@ -8,7 +8,7 @@
 #include "music/card.h"
 #include "music/music.h"
 #include "pc/machine.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "core/frame_timer.h"
 #include "effects/end.h"
 #include "effects/logo_parts.h"
+#include "platform/platform.h"
 #include "render3d/renderer.h"
-#include "show/platform.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "effects/end.h"
 #include "effects/figure.h"
 #include "effects/picture.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {

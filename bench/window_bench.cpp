@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/sharp_scaler.h"
+#include "host/window/sharp_scaler.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "core/memory.h"
 #include "core/palette.h"
 #include "core/textures.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 
 void build_blend_table()
 {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/video_mode.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 
 ExitRegistry exit_registry;
 

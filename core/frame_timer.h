@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "show/platform.h"
+#include "platform/platform.h"
 
 // The frame timer: the counters its interrupt advances, the period it loads and the
 // system's vector it took the line from.

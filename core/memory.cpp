@@ -1,7 +1,7 @@
 #include "core/memory.h"
 
 #include "core/exits.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 
 std::uint8_t* low_alloc_or_exit(std::uint32_t size)
 {

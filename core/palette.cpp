@@ -1,6 +1,6 @@
 #include "core/palette.h"
 
-#include "show/platform.h"
+#include "platform/platform.h"
 
 namespace {
 constexpr std::uint16_t dac_write_index = 0x3C8;

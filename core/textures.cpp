@@ -6,7 +6,7 @@
 #include "core/memory.h"
 #include "core/palette.h"
 #include "data/assets.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 
 TextureState textures;
 

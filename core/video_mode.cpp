@@ -1,6 +1,6 @@
 #include "core/video_mode.h"
 
-#include "show/platform.h"
+#include "platform/platform.h"
 
 void set_video_mode(std::uint8_t mode)
 {

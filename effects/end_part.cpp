@@ -8,9 +8,9 @@
 #include "effects/effects.h"
 #include "effects/end.h"
 #include "effects/logo_parts.h"
+#include "platform/platform.h"
 #include "render3d/renderer.h"
 #include "screens/screens.h"
-#include "show/platform.h"
 
 namespace end_part {
 

@@ -11,8 +11,8 @@
 #include "effects/effects.h"
 #include "effects/figure.h"
 #include "music/music.h"
+#include "platform/platform.h"
 #include "render3d/renderer.h"
-#include "show/platform.h"
 
 namespace figure {
 

@@ -8,7 +8,7 @@
 #include "core/textures.h"
 #include "effects/effects.h"
 #include "effects/landscape.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 
 void run_landscape_part()
 {

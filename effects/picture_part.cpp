@@ -8,8 +8,8 @@
 #include "effects/effects.h"
 #include "effects/logo_parts.h"
 #include "effects/picture.h"
+#include "platform/platform.h"
 #include "render3d/renderer.h"
-#include "show/platform.h"
 
 namespace picture {
 

@@ -8,7 +8,7 @@
 #include "core/video_mode.h"
 #include "effects/effects.h"
 #include "effects/prism.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 
 namespace prism {
 

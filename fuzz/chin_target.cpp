@@ -12,8 +12,8 @@
 #include "fuzz/fuzz_targets.h"
 #include "fuzz/harness.h"
 #include "pc/machine.h"
+#include "platform/platform.h"
 #include "render3d/fillers.h"
-#include "show/platform.h"
 
 namespace {
 constexpr std::int64_t frames_shown = 3;

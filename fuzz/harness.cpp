@@ -10,7 +10,7 @@
 #include "pc/firmware/firmware.h"
 #include "pc/gf1.h"
 #include "pc/machine.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 #include "show/show_main.h"
 #include "show/show_state.h"
 

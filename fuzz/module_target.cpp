@@ -11,7 +11,7 @@
 #include "pc/firmware/firmware.h"
 #include "pc/gf1.h"
 #include "pc/machine.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

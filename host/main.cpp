@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <string>
 
-#include "host/console.h"
-#include "host/data_folder.h"
-#include "host/headless.h"
-#include "host/options.h"
-#include "host/part_map.h"
-#include "host/window.h"
+#include "host/headless/headless.h"
+#include "host/session/console.h"
+#include "host/session/data_folder.h"
+#include "host/session/options.h"
+#include "host/session/part_map.h"
+#include "host/window/window.h"
 
 int main(int argc, char** argv)
 {

@@ -11,7 +11,7 @@
 #include "music/sequencer.h"
 #include "music/tables.h"
 #include "music/voices.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 
 CardSettings card_settings;
 

@@ -1,7 +1,7 @@
 #include "music/card_ports.h"
 
 #include "music/card_settings.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 
 void card_out(std::uint16_t offset, std::uint8_t value)
 {

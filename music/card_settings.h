@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "show/platform.h"
+#include "platform/platform.h"
 
 // The sound card and its interrupt: detection fills the first three, poke_card_memory
 // notes the register, start_music the handler's line and form and the vector it replaced.

@@ -2,7 +2,7 @@
 #include "music/card_ports.h"
 #include "music/card_settings.h"
 #include "music/module.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "music/card_ports.h"
 #include "music/module.h"
 #include "music/music.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 
 Song song;
 const std::array<std::uint8_t, 4> pan_table = {6, 8, 8, 6};

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "music/card_settings.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 
 // Looks for ULTRASND; when it is there, card_settings take its port and line, and
 // card_present becomes 1 if a card can sit at that port (0 otherwise: the show then runs

@@ -6,7 +6,7 @@
 #include "music/channels.h"
 #include "music/music.h"
 #include "music/sequencer.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 
 std::string trace_song(std::uint32_t max_ticks)
 {

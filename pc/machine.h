@@ -109,7 +109,7 @@ void port_write_word(std::uint16_t port, std::uint16_t value);
 void spend(Time cost);
 // Brings the devices up to the present and delivers pending interrupts.
 void safe_point();
-// A read by a waiting loop (see note_poll in show/platform.h).
+// A read by a waiting loop (see note_poll in platform/platform.h).
 void poll(const void* where, std::uint32_t value);
 
 // Runs the devices up to `t` (which may not lie in the past), without delivering.

@@ -4,7 +4,7 @@
 
 #include "core/memory.h"
 #include "core/textures.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 
 void prepare_textured_renderer()
 {

@@ -4,8 +4,8 @@
 #include "core/frame_timer.h"
 #include "core/memory.h"
 #include "core/palette.h"
+#include "platform/platform.h"
 #include "screens/screens.h"
-#include "show/platform.h"
 
 #include <cstring>
 

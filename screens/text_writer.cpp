@@ -2,8 +2,8 @@
 // memory over whatever the screen shows.
 #include "core/frame_timer.h"
 #include "core/palette.h"
+#include "platform/platform.h"
 #include "screens/screens.h"
-#include "show/platform.h"
 
 #include <cstring>
 

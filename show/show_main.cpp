@@ -12,9 +12,9 @@
 #include "effects/effects.h"
 #include "effects/picture.h"
 #include "music/music.h"
+#include "platform/platform.h"
 #include "render3d/renderer.h"
 #include "screens/screens.h"
-#include "show/platform.h"
 
 namespace {
 

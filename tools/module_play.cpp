@@ -9,7 +9,7 @@
 #include "music/music.h"
 #include "music/sequencer.h"
 #include "pc/machine.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 #include "tools/player_machine.h"
 
 namespace {

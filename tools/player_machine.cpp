@@ -6,7 +6,7 @@
 #include "music/music.h"
 #include "pc/firmware/firmware.h"
 #include "pc/machine.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 #include "show/show_state.h"
 
 bool boot_with_module(const char* folder)

@@ -15,8 +15,8 @@
 #include <span>
 #include <string_view>
 
-#include "host/audio_pacer.h"
-#include "host/session.h"
+#include "host/session/audio_pacer.h"
+#include "host/session/session.h"
 #include "pc/firmware/firmware.h"
 #include "pc/gf1.h"
 #include "pc/machine.h"

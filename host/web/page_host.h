@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/options.h"
+#include "host/session/options.h"
 
 // The browser page's host: the show in real time on the page's main thread, its waits
 // handing control back to the page. Without a page (under Node) it says so and returns 2.

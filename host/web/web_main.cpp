@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/options.h"
-#include "host/session.h"
+#include "host/session/options.h"
+#include "host/session/session.h"
 #include "host/web/page_host.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "pc/firmware/internal.h"
 #include "pc/machine.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 
 extern char** environ;
 

@@ -5,7 +5,7 @@
 
 #include "pc/firmware/internal.h"
 #include "pc/machine.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 
 namespace pc {
 namespace {

@@ -3,7 +3,7 @@
 #include "pc/firmware/firmware.h"
 #include "pc/firmware/internal.h"
 #include "pc/zeroed_memory.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 #include <cstdint>
 
 namespace pc {

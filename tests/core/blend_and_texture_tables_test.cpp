@@ -10,7 +10,7 @@
 #include "core/palette.h"
 #include "core/textures.h"
 #include "data/assets.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {

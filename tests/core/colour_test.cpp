@@ -7,7 +7,7 @@
 #include "core/palette.h"
 #include "pc/firmware/firmware.h"
 #include "pc/machine.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {

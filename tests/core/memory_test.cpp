@@ -7,7 +7,7 @@
 
 #include "core/memory.h"
 #include "pc/firmware/firmware.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 #include "show/show_state.h"
 #include "tests/support/machine_fixture.h"
 

@@ -9,7 +9,7 @@
 #include "music/music.h"
 #include "pc/clock.h"
 #include "pc/machine.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 #include "tests/data/module_file.h"
 #include "tests/support/machine_fixture.h"
 

@@ -10,9 +10,9 @@
 #include "effects/effects.h"
 #include "effects/end.h"
 #include "pc/machine.h"
+#include "platform/platform.h"
 #include "render3d/renderer.h"
 #include "screens/screens.h"
-#include "show/platform.h"
 #include "tests/effects/part_machine.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "effects/figure.h"
 #include "music/music.h"
 #include "pc/machine.h"
+#include "platform/platform.h"
 #include "render3d/renderer.h"
-#include "show/platform.h"
 #include "tests/effects/part_machine.h"
 #include "tests/support/machine_fixture.h"
 

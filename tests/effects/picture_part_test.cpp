@@ -11,8 +11,8 @@
 #include "effects/effects.h"
 #include "effects/picture.h"
 #include "pc/machine.h"
+#include "platform/platform.h"
 #include "render3d/renderer.h"
-#include "show/platform.h"
 #include "tests/effects/part_machine.h"
 #include "tests/support/machine_fixture.h"
 

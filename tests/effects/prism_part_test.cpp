@@ -9,7 +9,7 @@
 #include "effects/effects.h"
 #include "effects/prism.h"
 #include "pc/machine.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 #include "tests/effects/effects_support.h"
 #include "tests/support/machine_fixture.h"
 

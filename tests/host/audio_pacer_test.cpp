@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/audio_pacer.h"
+#include "host/session/audio_pacer.h"
 
 namespace {
 

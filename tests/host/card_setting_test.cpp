@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/card_setting.h"
+#include "host/session/card_setting.h"
 #include "music/music.h"
 #include "tests/support/machine_fixture.h"
 

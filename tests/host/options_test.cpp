@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/options.h"
+#include "host/session/options.h"
 
 namespace {
 

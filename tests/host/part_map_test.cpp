@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "host/part_map.h"
-#include "host/part_map_child.h"
-#include "host/session.h"
+#include "host/session/part_map.h"
+#include "host/session/part_map_child.h"
+#include "host/session/session.h"
 #include "pc/firmware/firmware.h"
 #include "tests/support/machine_fixture.h"
 

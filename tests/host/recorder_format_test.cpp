@@ -4,10 +4,10 @@
 #include <fstream>
 #include <numeric>
 
-#include "host/recorder.h"
-#include "host/recorder_format.h"
-#include "host/screenshot.h"
-#include "host/show_length.h"
+#include "host/record/recorder.h"
+#include "host/record/recorder_format.h"
+#include "host/record/screenshot.h"
+#include "host/session/show_length.h"
 #include "support/gzip_file.h"
 #include "tests/support/machine_fixture.h"
 

@@ -23,8 +23,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/recorder_format.h"
-#include "host/screenshot.h"
+#include "host/record/recorder_format.h"
+#include "host/record/screenshot.h"
 #include "pc/clock.h"
 #include "pc/vga.h"
 #include "tests/support/machine_fixture.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/frame_timer.h"
-#include "host/session.h"
+#include "host/session/session.h"
 #include "pc/firmware/firmware.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 #include "show/show_main.h"
 #include "tests/support/machine_fixture.h"
 

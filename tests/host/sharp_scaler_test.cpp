@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/sharp_scaler.h"
+#include "host/window/sharp_scaler.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // What --start-at takes: times, retraces and the parts' names, and what it refuses.
 #include <gtest/gtest.h>
 
-#include "host/part_map.h"
-#include "host/show_parts.h"
-#include "host/show_time.h"
-#include "host/start_at.h"
+#include "host/session/part_map.h"
+#include "host/session/show_parts.h"
+#include "host/session/show_time.h"
+#include "host/session/start_at.h"
 #include "pc/vga.h"
 
 namespace {

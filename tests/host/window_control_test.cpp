@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/screenshot.h"
+#include "host/record/screenshot.h"
 #include "support/png.h"
 #include "tests/support/machine_fixture.h"
 

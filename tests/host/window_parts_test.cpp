@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "host/show_control.h"
-#include "host/timeline_overlay.h"
-#include "host/window_close.h"
-#include "host/window_size.h"
+#include "host/session/show_control.h"
+#include "host/window/timeline_overlay.h"
+#include "host/window/window_close.h"
+#include "host/window/window_size.h"
 
 namespace {
 

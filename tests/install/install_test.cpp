@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/options.h"
+#include "host/session/options.h"
 #include "support/png.h"
 #include "tests/support/machine_fixture.h"
 

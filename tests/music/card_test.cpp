@@ -4,7 +4,7 @@
 
 #include "music/music.h"
 #include "music/sequencer.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 #include "tests/music/card_fixture.h"
 
 namespace {

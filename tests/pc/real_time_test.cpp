@@ -6,7 +6,7 @@
 
 #include "pc/firmware/firmware.h"
 #include "pc/machine.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

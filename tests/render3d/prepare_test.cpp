@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/textures.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 #include "tests/render3d/render_support.h"
 
 namespace {

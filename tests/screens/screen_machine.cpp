@@ -6,7 +6,7 @@
 
 #include "core/frame_timer.h"
 #include "pc/machine.h"
-#include "show/platform.h"
+#include "platform/platform.h"
 #include "tests/support/machine_fixture.h"
 
 const std::array<std::array<std::uint8_t, 8>, 53> expected_ink = {{

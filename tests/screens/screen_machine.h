@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "show/platform.h"
+#include "platform/platform.h"
 
 using Screen = std::vector<std::uint8_t>;  // 64000 indices
 

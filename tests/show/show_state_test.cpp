@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/session.h"
+#include "host/session/session.h"
 #include "pc/firmware/firmware.h"
 #include "show/show_state.h"
 #include "tests/support/machine_fixture.h"

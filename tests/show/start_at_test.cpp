@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "host/session.h"
-#include "host/show_parts.h"
-#include "host/start_at.h"
+#include "host/session/session.h"
+#include "host/session/show_parts.h"
+#include "host/session/start_at.h"
 #include "pc/firmware/firmware.h"
 #include "support/gzip_file.h"
 #include "tests/support/machine_fixture.h"

@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/session.h"
+#include "host/session/session.h"
 #include "pc/firmware/firmware.h"
 #include "pc/machine.h"
 #include "support/crc32.h"

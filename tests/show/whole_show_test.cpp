@@ -16,7 +16,7 @@
 
 #include "core/textures.h"
 #include "data/assets.h"
-#include "host/session.h"
+#include "host/session/session.h"
 #include "pc/firmware/firmware.h"
 #include "pc/machine.h"
 #include "screens/screens.h"

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "host/show_parts.h"
+#include "host/session/show_parts.h"
 
 std::vector<TraceLine> parse_trace(const std::string& text)
 {

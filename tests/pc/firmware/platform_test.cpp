@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "show/platform.h"
+#include "platform/platform.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {

@@ -1,0 +1,51 @@
+#include "host/record/screenshot.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "host/session/data_folder.h"
+#include "support/png.h"
+
+std::vector<std::uint8_t> scale_nearest(std::span<const std::uint8_t> screen, int width, int height)
+{
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    std::vector<std::size_t> source_column(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x)
+        source_column[static_cast<std::size_t>(x)] = static_cast<std::size_t>((2 * x + 1) * screen_width / (2 * width));
+    std::size_t o = 0;
+    for (int y = 0; y < height; ++y) {
+        const auto row = static_cast<std::size_t>((2 * y + 1) * screen_height / (2 * height)) * screen_width;
+        for (const std::size_t column : source_column) {
+            const std::size_t s = (row + column) * 3;
+            out[o++] = screen[s];
+            out[o++] = screen[s + 1];
+            out[o++] = screen[s + 2];
+        }
+    }
+    return out;
+}
+
+std::string next_screenshot_name(const std::string& folder)
+{
+    for (int n = 1; n <= 9999; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "vompa-%04d.png", n);
+        const std::string path = folder.empty() ? name : folder + "/" + name;
+        struct stat info;
+        if (stat(path.c_str(), &info) != 0) return path;
+    }
+    return {};
+}
+
+std::string save_screenshot(const ScreenRgb& screen)
+{
+    // The data folder may be the current one by now: the pictures go where the user was.
+    std::error_code failed;
+    const std::string folder = start_folder().empty() ? std::filesystem::current_path(failed).string() : start_folder();
+    const std::string path = next_screenshot_name(folder);
+    if (path.empty()) return {};
+    const std::vector<std::uint8_t> picture = scale_nearest(screen, screenshot_width, screenshot_height);
+    return write_png(path, screenshot_width, screenshot_height, picture) ? path : std::string{};
+}

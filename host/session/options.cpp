@@ -1,0 +1,234 @@
+#include "host/session/options.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include <CLI/CLI.hpp>
+
+#include "host/session/build_info.h"
+#include "host/session/start_moment.h"
+
+namespace {
+
+bool parse_number(const std::string& text, std::int64_t& value)
+{
+    const char* end = text.data() + text.size();
+    const auto [p, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc{} && p == end;
+}
+
+// A retrace number: retraces count from 1, so 0 could never be reached.
+std::string check_frame(const std::string& option, const std::string& text, std::int64_t& value)
+{
+    if (!parse_number(text, value) || value < 1)
+        return option + " takes a retrace number from 1 on, not \"" + text + "\"";
+    return {};
+}
+
+// WxH within what the encoders and displays take; the encoders want even sizes.
+bool parse_size(const std::string& text, int& width, int& height, std::int64_t smallest, bool even)
+{
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    std::int64_t w = 0, h = 0;
+    if (!parse_number(text.substr(0, x), w) || !parse_number(text.substr(x + 1), h)) return false;
+    if (w < smallest || h < smallest || w > 7680 || h > 4320 || (even && (w % 2 || h % 2))) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+// The options that only mean something with another one, or in one host.
+std::string check_combinations(const HostOptions& o)
+{
+    const bool recording = !o.record_path.empty();
+    if (recording && !o.headless) return "--record works with --headless only";
+    if (!recording && o.record_width) return "--record-size goes with --record";
+    if (!recording && o.record_rate) return "--record-rate goes with --record";
+    if (!recording && o.force) return "--force goes with --record (it allows replacing an existing file)";
+    if (o.headless) {
+        if (o.stats) return "--stats reports the window's presented frame rate; there is none with --headless";
+        if (o.fullscreen || o.window_width) return "--fullscreen and --window are for the window, not --headless";
+        if (!o.audio_device.empty()) return "--audio-device is for the window, not --headless";
+    }
+    if (o.fullscreen && o.window_width) return "--fullscreen and --window exclude each other";
+    for (const Screenshot& shot : o.screenshots)
+        if (o.max_frames && shot.frame > *o.max_frames)
+            return "--screenshot " + std::to_string(shot.frame) + ":... comes after --max-frames " +
+                   std::to_string(*o.max_frames) + ": it would never be taken";
+    return {};
+}
+
+}  // namespace
+
+const char* host_usage()
+{
+    return "usage: vompa [options]\n"
+           "  --headless              run in virtual time, without a window or audio device\n"
+           "  --data DIR              the folder with \"vompa.mod\" and \"chin\" (default: the\n"
+           "                          current folder, then the installed data folder)\n"
+           "  --start-at WHEN         begin at a moment: 1:30, 90s, f5000 (a retrace) or a\n"
+           "                          part's name (see --list-parts)\n"
+           "  --list-parts            print where each part of the show begins, and exit\n"
+           "  --esc-at-frame N        press Esc at retrace N (from 1) and hold it\n"
+           "  --max-frames N          stop after retrace N (exit status 3)\n"
+           "  --screenshot N:FILE.png save the screen as shown at retrace N (repeatable)\n"
+           "  --trace FILE            one line per retrace: frame mode song_position song_row\n"
+           "                          pixels_crc32 dac_crc32\n"
+           "  --wav FILE              write the sound card's output as a WAV file\n"
+           "  --record FILE.mkv|.mp4  (headless) record the show as a video with its sound\n"
+           "  --record-size WxH       the recorded picture's size\n"
+           "  --record-rate N         N video frames per second, each the retrace shown at its\n"
+           "                          moment (default: one per retrace, about 70.086)\n"
+           "  --force                 let --record replace an existing file\n"
+           "  --fullscreen            (window) start in full screen\n"
+           "  --window WxH            (window) open the window at this size\n"
+           "  --audio-device NAME     (window) play through this device\n"
+           "  --list-audio-devices    print the names --audio-device takes, and exit\n"
+           "  --stats                 (window) report each seek, the sound's lag and the\n"
+           "                          presented frame rate\n"
+           "  --version, --help\n"
+           "Keys in the window: Esc ends the show; P or Pause pauses, and paused . and ,\n"
+           "step one retrace on and back; Left and Right seek 10 s (with Shift 1 s); Page Up\n"
+           "and Page Down go to the part before and the next; Home starts again; holding Tab\n"
+           "runs four times as fast; O (or a click) shows the timeline, where a click seeks;\n"
+           "the key M mutes and + and - change the volume; F11 or Alt+Enter toggles full\n"
+           "screen; F12 saves a screenshot.\n"
+           "The sound card is set by ULTRASND, for example ULTRASND=240,1,1,5; without it\n"
+           "the show runs silent and waits at the page before the figure until Esc.\n"
+           "Exit status: 0 at the show's end or after Esc; 1 when a file cannot be read,\n"
+           "memory runs out, a window cannot be opened or an output cannot be written (or\n"
+           "would replace a file); 2 for a mistake on the command line; 3 at --max-frames;\n"
+           "128 + the signal when stopped by one (130: Ctrl+C).\n";
+}
+
+std::string host_version() { return std::string("vompa ") + build_version + " (commit " + build_commit + ")"; }
+
+namespace {
+
+// What the parser fills in before the values are checked.
+struct RawOptions {
+    std::string esc, max_frames, record_size, window_size;
+    std::vector<std::string> screenshots;
+    std::int64_t record_rate = 0;
+};
+
+void add_options(CLI::App& app, HostOptions& o, RawOptions& raw)
+{
+    app.set_help_flag();  // the usage text is ours
+    app.add_flag("--headless", o.headless);
+    app.add_flag("-h,--help", o.help);
+    app.add_flag("--version", o.version);
+    app.add_flag("--stats", o.stats);
+    app.add_flag("--force", o.force);
+    app.add_flag("--fullscreen", o.fullscreen);
+    app.add_flag("--list-parts", o.list_parts);
+    app.add_flag("--list-audio-devices", o.list_audio_devices);
+    app.add_option("--esc-at-frame", raw.esc);
+    app.add_option("--max-frames", raw.max_frames);
+    app.add_option("--screenshot", raw.screenshots)
+        ->take_all()
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->expected(1);
+    app.add_option("--trace", o.trace_path);
+    app.add_option("--wav", o.wav_path);
+    app.add_option("--data", o.data_dir);
+    app.add_option("--start-at", o.start_at);
+    app.add_option("--record", o.record_path);
+    app.add_option("--record-size", raw.record_size);
+    app.add_option("--record-rate", raw.record_rate);
+    app.add_option("--window", raw.window_size);
+    app.add_option("--audio-device", o.audio_device);
+}
+
+}  // namespace
+
+std::vector<std::string> host_option_names()
+{
+    HostOptions o;
+    RawOptions raw;
+    CLI::App app{"vompa"};
+    add_options(app, o, raw);
+    std::vector<std::string> names;
+    for (const CLI::Option* option : app.get_options())
+        for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    return names;
+}
+
+std::optional<HostOptions> parse_host_options(int argc, char** argv, std::string& error)
+{
+    HostOptions o;
+    RawOptions raw;
+    CLI::App app{"vompa"};
+    add_options(app, o, raw);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ExtrasError& e) {
+        error = std::string("unknown option or argument: ") + e.what();
+        const auto colon = error.find(": ", error.find(':') + 1);
+        if (colon != std::string::npos) error = "not an option of vompa:" + error.substr(colon + 1);
+        return std::nullopt;
+    } catch (const CLI::ParseError& e) {
+        // "--max-frames: 1 required TEXT missing" and the like: name the option plainly.
+        const std::string what = e.what();
+        const auto colon = what.find(':');
+        error = colon != std::string::npos && what.starts_with("--") ? what.substr(0, colon) + " needs a value" : what;
+        return std::nullopt;
+    }
+    if (o.help || o.version) return o;
+
+    std::int64_t n = 0;
+    if (!raw.esc.empty()) {
+        if (error = check_frame("--esc-at-frame", raw.esc, n); !error.empty()) return std::nullopt;
+        o.esc_at_frame = n;
+    }
+    if (!raw.max_frames.empty()) {
+        if (error = check_frame("--max-frames", raw.max_frames, n); !error.empty()) return std::nullopt;
+        o.max_frames = n;
+    }
+    for (const std::string& s : raw.screenshots) {
+        const auto colon = s.find(':');
+        if (colon == std::string::npos || colon + 1 == s.size()) {
+            error = "--screenshot takes N:FILE.png, not \"" + s + "\"";
+            return std::nullopt;
+        }
+        if (error = check_frame("--screenshot", s.substr(0, colon), n); !error.empty()) return std::nullopt;
+        o.screenshots.push_back(Screenshot{n, s.substr(colon + 1)});
+    }
+    if (!raw.record_size.empty() && !parse_size(raw.record_size, o.record_width, o.record_height, 2, true)) {
+        error = "--record-size takes WxH with even sizes, for example 1440x1080, not \"" + raw.record_size + "\"";
+        return std::nullopt;
+    }
+    if (app.count("--record-rate")) {
+        if (raw.record_rate < 1 || raw.record_rate > 70) {
+            error = "--record-rate takes frames per second from 1 to 70, not " + std::to_string(raw.record_rate);
+            return std::nullopt;
+        }
+        o.record_rate = static_cast<int>(raw.record_rate);
+    }
+    if (!raw.window_size.empty() && !parse_size(raw.window_size, o.window_width, o.window_height, 64, false)) {
+        error = "--window takes WxH, for example 1280x960, not \"" + raw.window_size + "\"";
+        return std::nullopt;
+    }
+    if (!o.start_at.empty() && !parse_start_at(o.start_at, error)) return std::nullopt;
+    if (error = check_combinations(o); !error.empty()) return std::nullopt;
+    return o;
+}
+
+std::optional<HostOptions> read_command_line(int argc, char** argv, int& exit_status)
+{
+    std::string error;
+    auto options = parse_host_options(argc, argv, error);
+    exit_status = 0;
+    if (!options) {
+        std::fprintf(stderr, "vompa: %s\n(vompa --help lists the options)\n", error.c_str());
+        exit_status = 2;
+    } else if (options->help) {
+        std::fputs(host_usage(), stdout);
+    } else if (options->version) {
+        std::printf("%s\n", host_version().c_str());
+    } else {
+        return options;
+    }
+    return std::nullopt;
+}
