@@ -28,7 +28,7 @@ int run(int argc, char** argv)
     if (!start_frame_for(*options, hooks.start_frame)) return 1;
     bool started = false;
     hooks.on_start = [&started](std::int64_t) { started = true; };
-    const int status = run_session(*options, pc::TimeMode::virtual_time, hooks);
+    status = run_session(*options, pc::TimeMode::virtual_time, hooks);
     if (hooks.start_frame == 0 || started) return status;
     host_line("the show ended before retrace %lld (--start-at): nothing was written",
               static_cast<long long>(hooks.start_frame));
