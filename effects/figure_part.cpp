@@ -114,9 +114,10 @@ void run_figure_part()
     // Most of the screen away from the figure soon blends into itself.
     SettledGroups settled{};
     // Each frame is blended into the screen, which so remembers every frame before it:
-    // some colours blend into themselves, so the trails never wholly fade. The part is
-    // drawn from its first frame when any of its pictures is seen, else not at all (the
-    // screen is cleared at its end).
+    // the blend's colours are rounded to the palette, and even the last 256 frames
+    // blended over another screen leave a screen that differs. The part is drawn from
+    // its first frame when any of its pictures is seen, else not at all (the screen is
+    // cleared at its end).
     const bool draw = unseen_retraces() < part_frames_at_most;
 
     for (;;) {
