@@ -71,11 +71,12 @@ def headless(tree, frame):
 
 node_start = {}
 def node(tree, frame):
+    # The start-up is measured beside each seek, so that both see the same load.
     program = f"{tree}/build/web/vompa.js"
     run = lambda *a: wall(["node", program, "--headless", *a])
-    start_up = node_start.setdefault(tree, [])
-    start_up.append(run("--max-frames", "1"))
-    return max(0.0, run("--start-at", f"f{frame}", "--max-frames", str(frame)) - statistics.median(start_up))
+    start_up = run("--max-frames", "1")
+    node_start.setdefault(tree, []).append(start_up)
+    return max(0.0, run("--start-at", f"f{frame}", "--max-frames", str(frame)) - start_up)
 
 def window(tree, frame):
     # The first seek's line, then the window is closed.
