@@ -26,6 +26,11 @@ void firmware_reset(PoolSizes sizes = {});
 // returns where it went before.
 std::function<void(std::string_view)> set_console_output(std::function<void(std::string_view)> sink);
 
+// The first retrace whose picture anybody looks at (the show learns it through
+// unseen_retraces); a reset makes it 0, every one. A run served from a later retrace sets
+// it before the show starts.
+void set_first_seen_retrace(std::int64_t retrace);
+
 // True while a real-mode service runs (interrupts then take the real-mode vectors).
 bool in_real_mode();
 
