@@ -100,11 +100,11 @@ bool to_real_mode_address(const std::uint8_t* p, std::uint16_t& segment, std::ui
 void print_text(const char* dollar_terminated);
 
 // The screen of mode 13h: 64000 bytes, rows of 320.
-extern std::uint8_t* video_memory;
+extern std::uint8_t*& video_memory;
 
 // ---- Files -----------------------------------------------------------------------------
 // Only files of the current directory; names match without regard to case, as on DOS.
-extern std::uint8_t* transfer_buffer;  // 4096 bytes of conventional memory, set by show_main
+extern std::uint8_t*& transfer_buffer;  // 4096 bytes of conventional memory, set by show_main
 constexpr std::uint32_t transfer_buffer_size = 4096;
 bool file_open(const char* name, std::uint16_t& handle);
 bool file_size(std::uint16_t handle, std::uint32_t& size);
