@@ -15,7 +15,7 @@ namespace pc {
 
 // One of the extender's bump pools.
 struct MemoryPool {
-    ZeroedBytes storage;  // the high pool's own; the low pool lies in conventional memory
+    ZeroedBytes storage;           // the high pool's own; the low pool lies in conventional memory
     std::uint8_t* base = nullptr;  // 64 KB aligned
     std::uint8_t* top = nullptr;
     std::uint8_t* limit = nullptr;

@@ -1,4 +1,5 @@
 // The program as a user runs it: a process started from a folder holding the show's files.
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "support/dac_colour.h"
 #include "support/png.h"
 #include "tests/support/machine_fixture.h"
 
@@ -96,7 +98,9 @@ TEST(Program, ScreenshotsAreTheScreenAsShown)
     EXPECT_EQ(picture.width, 320);
     EXPECT_EQ(picture.height, 200);
     // Whatever is on the screen, every pixel is a 6-bit DAC value widened to 8 bits.
-    for (const std::uint8_t v : picture.rgb) ASSERT_EQ(((v * 63 + 127) / 255 * 255 + 31) / 63, v);
+    std::array<bool, 256> widened{};
+    for (std::uint8_t v = 0; v < 64; ++v) widened[dac_to_8bit(v)] = true;
+    for (const std::uint8_t v : picture.rgb) ASSERT_TRUE(widened[v]) << int{v};
     // Compressed: the 192,000 bytes of pixels take a small fraction of that.
     EXPECT_LT(std::filesystem::file_size(dir + "/s.png"), 64000u);
 }
