@@ -73,7 +73,8 @@ std::vector<long long> stored_part_starts()
 TEST(WindowControl, SeeksAndPausesKeepPictureAndSoundInStep)
 {
     if (!have_tools()) GTEST_SKIP() << "needs xvfb-run, xdotool, ffmpeg and python3";
-    const std::string dir = make_show_folder();
+    const ScratchFolder scratch = make_show_folder();
+    const std::string& dir = scratch.path();
     int status = -1;
     const std::string err = drive(dir, "",
                                   "xdotool key Right\n" + wait_for_map + "sleep 0.8\n" +
@@ -129,7 +130,8 @@ TEST(WindowControl, SeeksAndPausesKeepPictureAndSoundInStep)
 TEST(WindowControl, PausedStepsAreExactAndTheTimelineStaysOutOfScreenshots)
 {
     if (!have_tools()) GTEST_SKIP() << "needs xvfb-run, xdotool, ffmpeg and python3";
-    const std::string dir = make_show_folder();
+    const ScratchFolder scratch = make_show_folder();
+    const std::string& dir = scratch.path();
     const std::string grab = "ffmpeg -loglevel error -y -f x11grab -video_size 1280x1024 -i $DISPLAY -frames:v 1 ";
     int status = -1;
     const std::string err = drive(dir, "",
@@ -190,7 +192,8 @@ TEST(WindowControl, OneCloseLetsTheShowShutDownTwoQuitAtOnce)
     if (!have_tools()) GTEST_SKIP() << "needs xvfb-run, xdotool, ffmpeg and python3";
     const std::string close = "python3 " VOMPA_SOURCE_DIR "/tests/host/x_close.py $W";
     for (const int closes : {1, 2}) {
-        const std::string dir = make_show_folder();
+        const ScratchFolder scratch = make_show_folder();
+        const std::string& dir = scratch.path();
         int status = -1;
         const std::string err = drive(dir, "", close + " " + std::to_string(closes), status);
         EXPECT_EQ(status, 0) << err;
@@ -212,7 +215,8 @@ TEST(WindowControl, TheWindowFitsTheDesktopCentredOrTakesTheAskedSize)
         {"1280x1024", "--window 500x400", "Position: 390,312 (screen: 0)\n  Geometry: 500x400"},
     };
     for (const Case& c : cases) {
-        const std::string dir = make_show_folder();
+        const ScratchFolder scratch = make_show_folder();
+        const std::string& dir = scratch.path();
         int status = -1;
         const std::string err = drive(
             dir, c.arguments,
