@@ -15,8 +15,8 @@ set -uo pipefail
 listing() {
   (
     cd "$1" 2>/dev/null || exit 0
-    find . -mindepth 1 -maxdepth 1 ! -name .X11-unix -printf '%P\n'
-    if [ -d .X11-unix ]; then find .X11-unix -mindepth 1 -maxdepth 1 -printf '.X11-unix/%f\n'; fi
+    find . -mindepth 1 -maxdepth 1 ! -name .X11-unix -printf '%P\n' 2>/dev/null
+    if [ -d .X11-unix ]; then find .X11-unix -mindepth 1 -maxdepth 1 -printf '.X11-unix/%f\n' 2>/dev/null; fi
   ) | LC_ALL=C sort
 }
 
