@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr const char* variable = "ULTRASND";
+
 // The show's number reader: skip to the first digit 0..9, take digits in `base` until a
 // non-digit, pass over that one. False when the text ends before a digit.
 bool next_number(const char*& p, std::uint32_t base, std::uint32_t& value)
@@ -47,9 +49,21 @@ CardSetting read_card_setting(const char* value)
     return s;
 }
 
+CardSetting process_card_setting() { return read_card_setting(std::getenv(variable)); }
+
+CardSettingDefault::CardSettingDefault(const char* value) : set_(!std::getenv(variable))
+{
+    if (set_) setenv(variable, value, 1);
+}
+
+CardSettingDefault::~CardSettingDefault()
+{
+    if (set_) unsetenv(variable);
+}
+
 void fit_sound_card()
 {
-    const CardSetting s = read_card_setting(std::getenv("ULTRASND"));
+    const CardSetting s = process_card_setting();
     if (s.given && s.port_usable) pc::fit_gf1(s.port);
 }
 

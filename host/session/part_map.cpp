@@ -8,6 +8,7 @@
 #include <string>
 
 #include "effects/picture.h"
+#include "host/session/card_setting.h"
 #include "host/session/console.h"
 #include "host/session/session.h"
 #include "host/session/show_parts.h"
@@ -124,11 +125,9 @@ void print_part_map(const PartMap& map, std::FILE* out)
 
 int list_parts(const HostOptions& options)
 {
-    const char* setting = std::getenv("ULTRASND");
-    const std::string card = setting ? setting : "240,1,1,5";
-    if (!setting) setenv("ULTRASND", card.c_str(), 1);
+    const CardSettingDefault with_card("240,1,1,5");
+    const std::string card = process_card_setting().text;
     const PartMap map = map_show_parts(options);
-    if (!setting) unsetenv("ULTRASND");
     if (map.starts.empty()) {
         host_line("the show did not run, so its parts cannot be listed");
         return map.status ? map.status : 1;

@@ -57,7 +57,7 @@ public:
                 return 1;
             }
         }
-        if (!hooks_.quiet) card_notice_ = card_setting_notice(read_card_setting(std::getenv("ULTRASND")));
+        if (!hooks_.quiet) card_notice_ = card_setting_notice(process_card_setting());
         settle_card_output(0);
         return 0;
     }

@@ -145,7 +145,7 @@ public:
         for (bool first = true;; first = false) {
             // The show's console text belongs to its first run only.
             if (!first && !console) console = pc::set_console_output([](std::string_view) {});
-            if (!first || start > 0) begin_seek();
+            if (!first || start > 0) begin_seek(start);
             follower_ = PartFollower{};
             parts_changed_ = true;
             HostHooks hooks;
@@ -167,9 +167,9 @@ public:
     }
 
 private:
-    void begin_seek()
+    void begin_seek(std::int64_t frame)
     {
-        control_.seek_started();
+        control_.seek_started(frame);
         seek_begun_ = Clock::now();
         audio_.clear();
     }
@@ -362,12 +362,9 @@ struct WindowSide {
                std::chrono::duration<double>(recent_presents.back() - recent_presents.front()).count();
     }
 
-    std::int64_t clamp_frame(std::int64_t frame) const
-    {
-        // Without the card nothing lies beyond the hold.
-        const std::int64_t last = hold_frame ? hold_frame : last_frame;
-        return std::clamp<std::int64_t>(frame, 1, last);
-    }
+    // Without the card nothing lies beyond the hold.
+    std::int64_t last_seekable() const { return hold_frame ? hold_frame : last_frame; }
+    std::int64_t clamp_frame(std::int64_t frame) const { return std::clamp<std::int64_t>(frame, 1, last_seekable()); }
 
     void note_event(const char* what)
     {
@@ -398,8 +395,14 @@ struct WindowSide {
         });
     }
 
-    // From the retrace shown as the key is pressed.
-    void seek_by(std::int64_t frames) { seek_to(std::max<std::int64_t>(1, box_frame() + frames)); }
+    // From the retrace shown, or from where the seeks pressed before it go.
+    void seek_by(std::int64_t frames)
+    {
+        with_map([this, frames] {
+            control.seek_by(frames, last_seekable());
+            note_event("seek");
+        });
+    }
 
     std::vector<std::int64_t> parts_seen()
     {
