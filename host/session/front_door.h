@@ -7,11 +7,11 @@
 
 // The hosts a build has. A missing one (nullptr) refuses the options that need it.
 struct HostTable {
-    const char* build_name;                           // in refusals: "the WebAssembly build"
-    int (*headless)(const HostOptions&);              // virtual time, no window
-    int (*record)(const HostOptions&);                // --record (headless)
-    int (*interactive)(const HostOptions&);           // real time: the window or the page
-    bool takes_window_options;                        // --fullscreen, --window, --audio-device, --stats, ...
+    const char* build_name;                  // in refusals: "the WebAssembly build"
+    int (*headless)(const HostOptions&);     // virtual time, no window
+    int (*record)(const HostOptions&);       // --record (headless)
+    int (*interactive)(const HostOptions&);  // real time: the window or the page
+    bool takes_window_options;               // --fullscreen, --window, --audio-device, --stats, ...
 };
 
 // What main does with argc and argv; returns the process's exit status.

@@ -12,10 +12,8 @@
 #include "host/session/card_setting.h"
 #include "host/session/console.h"
 #include "host/session/screen_rgb.h"
-#include "music/music.h"
 #include "pc/firmware/firmware.h"
-#include "show/show_main.h"
-#include "show/show_state.h"
+#include "show/show_view.h"
 #include "support/crc32.h"
 #include "support/png.h"
 #include "support/wav.h"
@@ -92,8 +90,9 @@ public:
         if (trace_ && started_) {
             const std::uint32_t pixels = crc32(std::span(vga.vram.data(), 64000));
             const std::uint32_t dac = crc32(vga.dac);
-            std::fprintf(trace_, "%lld %u %u %u %08x %08x\n", static_cast<long long>(frame), vga.mode,
-                         song_position.raw(), song_row.raw(), pixels, dac);
+            const show_view::SongPosition song = show_view::song_position();
+            std::fprintf(trace_, "%lld %u %u %u %08x %08x\n", static_cast<long long>(frame), vga.mode, song.position,
+                         song.row, pixels, dac);
         }
         for (const Screenshot& s : options_.screenshots) {
             if (s.frame != frame || !started_) continue;
@@ -201,7 +200,7 @@ int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks,
 {
     pc::machine_reset(hooks.start_frame > 0 ? pc::TimeMode::virtual_time : mode, clock);
     pc::firmware_reset();
-    reset_show_state();
+    show_view::reset();
     fit_sound_card();
     Services services(options, mode, hooks);
     if (const int status = services.open(); status != 0) return status;
@@ -209,7 +208,7 @@ int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks,
 
     int status = 0;
     try {
-        show_main();
+        show_view::run();
     } catch (const pc::DosExit& e) {
         status = e.status;
         services.pull_audio();
