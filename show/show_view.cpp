@@ -22,7 +22,10 @@ Palette text_page_palette() { return Palette(background_palette, 768); }
 Palette effect_palette() { return Palette(textures.palette_a, 768); }
 Palette figure_palette() { return Palette(textures.palette_b, 768); }
 Palette end_palette() { return Palette(asset_end_palette.data(), 768); }
-std::span<const std::uint8_t, 64000> bare_background() { return std::span<const std::uint8_t, 64000>(background_picture, 64000); }
+std::span<const std::uint8_t, 64000> bare_background()
+{
+    return std::span<const std::uint8_t, 64000>(background_picture, 64000);
+}
 
 std::optional<Palette> loaded_picture_palette()
 {

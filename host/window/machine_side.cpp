@@ -7,9 +7,9 @@
 #include "host/session/machine_view.h"
 #include "host/session/session.h"
 #include "host/session/start_at.h"
-#include "show/show_view.h"
 #include "pc/clock.h"
 #include "pc/firmware/firmware.h"
+#include "show/show_view.h"
 
 namespace {
 

@@ -9,7 +9,8 @@ std::vector<std::uint8_t> Mailbox::post(const Frame& frame, std::span<const std:
     std::lock_guard guard(lock_);
     // Most retraces show the picture of the one before (a page held, an effect drawing at
     // half the rate): no copy then.
-    if (!std::equal(pixels_.begin(), pixels_.end(), pixels.begin()) || !std::equal(dac_.begin(), dac_.end(), dac.begin())) {
+    if (!std::equal(pixels_.begin(), pixels_.end(), pixels.begin()) ||
+        !std::equal(dac_.begin(), dac_.end(), dac.begin())) {
         std::copy(pixels.begin(), pixels.end(), pixels_.begin());
         std::copy(dac.begin(), dac.end(), dac_.begin());
         ++picture_number_;

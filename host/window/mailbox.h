@@ -19,8 +19,8 @@ public:
         std::int64_t frame = 0;
         unsigned song_position = 0, song_row = 0;
         std::optional<double> sound_lag;
-        std::optional<double> seek_seconds;  // the first frame of a run to a retrace: how long it took
-        bool under_way = false;              // the show is in graphics
+        std::optional<double> seek_seconds;                // the first frame of a run to a retrace: how long it took
+        bool under_way = false;                            // the show is in graphics
         const std::vector<std::int64_t>* parts = nullptr;  // when the parts seen have changed
     };
     // Hands over a retrace's frame and screen; returns the keys waiting for the emulated

@@ -270,4 +270,3 @@ double WindowSide::timeline_opacity() const
     const double fading = std::chrono::duration<double>(idle - timeline_shown_for) / timeline_fade;
     return std::max(0.0, 1 - fading);
 }
-
