@@ -14,8 +14,8 @@
 
 #include "host/session/card_setting.h"
 #include "host/session/console.h"
+#include "host/session/machine_view.h"
 #include "host/session/show_length.h"
-#include "pc/machine.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ int Recorder::open(const HostOptions& options)
         }
     }
     if (options.max_frames) stop_frame_ = *options.max_frames;
-    end_retrace_ = recording_end(options, read_card_setting(std::getenv("ULTRASND")));
+    end_retrace_ = recording_end(options, process_card_setting());
 
     std::string error;
     if (!encoder_.start(encoder_program, recording::encoder_arguments(plan_), plan_.video_fd, plan_.audio_fd, error)) {
@@ -125,7 +125,7 @@ int Recorder::open(const HostOptions& options)
                   final_path_.c_str());
         return 1;
     }
-    card_fitted_ = pc::machine().gf1.has_value();
+    card_fitted_ = card_rate_hz().has_value();
     terminal_ = isatty(STDERR_FILENO) != 0;
     started_ = Clock::now();
     last_progress_ = started_;
@@ -166,13 +166,12 @@ void Recorder::audio(std::span<const std::int16_t> samples)
 {
     // What the card made before the first retrace lies before the first frame.
     if (retraces_ == 0) return;
-    const std::optional<pc::Gf1>& card = pc::machine().gf1;
-    if (!rate_warned_ && card &&
-        card->rate_numerator() != recording::audio_rate * std::int64_t{card->rate_denominator()}) {
+    const std::optional<ExactRate> rate = card_exact_rate();
+    if (!rate_warned_ && rate && rate->numerator != recording::audio_rate * std::int64_t{rate->denominator}) {
         rate_warned_ = true;
         progress_line_open_ = false;
-        host_line("the card runs at %u/%u Hz, not %lld Hz: the recorded sound is off pitch", card->rate_numerator(),
-                  card->rate_denominator(), static_cast<long long>(recording::audio_rate));
+        host_line("the card runs at %u/%u Hz, not %lld Hz: the recorded sound is off pitch", rate->numerator,
+                  rate->denominator, static_cast<long long>(recording::audio_rate));
     }
     push_audio_bytes(samples.data(), samples.size_bytes());
     audio_frames_written_ += static_cast<std::int64_t>(samples.size() / 2);

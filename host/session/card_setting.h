@@ -20,6 +20,22 @@ struct CardSetting {
 // The setting in `value` (nullptr: the variable is not set).
 CardSetting read_card_setting(const char* value);
 
+// The process's ULTRASND: the one place the host reads it.
+CardSetting process_card_setting();
+
+// While one lives, a process without ULTRASND has it set to `value`, for the show's own
+// reading of its environment too (--list-parts maps the show with a card).
+class CardSettingDefault {
+public:
+    explicit CardSettingDefault(const char* value);
+    ~CardSettingDefault();
+    CardSettingDefault(const CardSettingDefault&) = delete;
+    CardSettingDefault& operator=(const CardSettingDefault&) = delete;
+
+private:
+    bool set_ = false;
+};
+
 // Fits the card at the port the process's ULTRASND names, when a card can sit there.
 void fit_sound_card();
 

@@ -10,8 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "effects/picture.h"
-#include "music/module.h"
+#include "show/show_view.h"
 
 namespace {
 
@@ -127,7 +126,8 @@ std::string unloadable_file_advice(const std::string& console)
         if (console.find(std::string("Couldn't load ") + n + "!") != std::string::npos) name = n;
     if (!name) return {};
     const std::string folder = looked_in.empty() ? started_in : looked_in.front();
-    const std::uintmax_t needed = name == std::string("chin") ? picture::picture_file_size : module_header_size;
+    const std::uintmax_t needed =
+        name == std::string("chin") ? show_view::picture_file_size() : show_view::module_header_size();
     const std::string entry = find_entry(folder, name);
     std::string state;
     struct stat info;

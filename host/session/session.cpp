@@ -13,10 +13,8 @@
 #include "host/session/card_setting.h"
 #include "host/session/console.h"
 #include "host/session/screen_rgb.h"
-#include "music/music.h"
 #include "pc/firmware/firmware.h"
-#include "show/show_main.h"
-#include "show/show_state.h"
+#include "show/show_view.h"
 #include "support/crc32.h"
 #include "support/png.h"
 #include "support/wav.h"
@@ -58,7 +56,7 @@ public:
                 return 1;
             }
         }
-        if (!hooks_.quiet) card_notice_ = card_setting_notice(read_card_setting(std::getenv("ULTRASND")));
+        if (!hooks_.quiet) card_notice_ = card_setting_notice(process_card_setting());
         settle_card_output(0);
         return 0;
     }
@@ -93,8 +91,9 @@ public:
         if (trace_ && started_) {
             const std::uint32_t pixels = crc32(std::span(vga.vram.data(), 64000));
             const std::uint32_t dac = crc32(vga.dac);
-            std::fprintf(trace_, "%lld %u %u %u %08x %08x\n", static_cast<long long>(frame), vga.mode,
-                         song_position.raw(), song_row.raw(), pixels, dac);
+            const show_view::SongPosition song = show_view::song_position();
+            std::fprintf(trace_, "%lld %u %u %u %08x %08x\n", static_cast<long long>(frame), vga.mode, song.position,
+                         song.row, pixels, dac);
         }
         for (const Screenshot& s : options_.screenshots) {
             if (s.frame != frame || !started_) continue;
@@ -204,7 +203,7 @@ int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks,
     pc::firmware_reset();
     // The show leaves out the drawing only pictures before this retrace would show.
     pc::set_first_seen_retrace(hooks.pictures_unseen ? std::numeric_limits<std::int64_t>::max() : hooks.start_frame);
-    reset_show_state();
+    show_view::reset();
     fit_sound_card();
     Services services(options, mode, hooks);
     if (const int status = services.open(); status != 0) return status;
@@ -212,7 +211,7 @@ int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks,
 
     int status = 0;
     try {
-        show_main();
+        show_view::run();
     } catch (const pc::DosExit& e) {
         status = e.status;
         services.pull_audio();

@@ -13,15 +13,16 @@ void ShowControl::seek_to(std::int64_t frame)
     wake_.notify_all();
 }
 
-void ShowControl::seek_by(std::int64_t frames)
+void ShowControl::seek_by(std::int64_t frames, std::int64_t last)
 {
-    std::int64_t from;
     {
         std::lock_guard guard(lock_);
-        // Seeks pressed in a row add up.
-        from = seek_ ? *seek_ : frame_;
+        // Seeks pressed in a row add up, also while the run to the first one is under way.
+        const std::int64_t from = seek_ ? *seek_ : seeking_ ? seek_target_ : frame_;
+        seek_ = std::clamp<std::int64_t>(from + frames, 1, std::max<std::int64_t>(1, last));
+        steps_ = 0;
     }
-    seek_to(std::max<std::int64_t>(1, from + frames));
+    wake_.notify_all();
 }
 
 void ShowControl::toggle_pause()
@@ -115,11 +116,12 @@ std::int64_t ShowControl::waits() const
     return waits_;
 }
 
-void ShowControl::seek_started()
+void ShowControl::seek_started(std::int64_t frame)
 {
     std::lock_guard guard(lock_);
     seek_.reset();
     seeking_ = true;
+    seek_target_ = frame;
 }
 
 ShowControl::Answer ShowControl::at_retrace(std::int64_t frame, bool exact)

@@ -7,11 +7,12 @@
 #include "host/session/part_map.h"
 #include "host/session/show_parts.h"
 #include "host/session/show_time.h"
-#include "screens/screens.h"
+#include "show/show_view.h"
 
 namespace {
 
-constexpr int glyph_width = 7, glyph_height = 8;
+using show_view::glyph_height;
+using show_view::glyph_width;
 
 struct Canvas {
     std::span<std::uint32_t> pixels;
@@ -41,9 +42,9 @@ struct Canvas {
     void text(int x, int y, const std::string& s, int scale, std::uint32_t rgb) const
     {
         for (const char c : s) {
-            if (const auto g = glyph_index(static_cast<std::uint8_t>(c)))
+            if (const auto g = show_view::glyph_index(static_cast<std::uint8_t>(c)))
                 for (int row = 0; row < glyph_height; ++row) {
-                    const std::uint8_t ink = glyph_ink(*g, row);
+                    const std::uint8_t ink = show_view::glyph_ink(*g, row);
                     for (int col = 0; col < glyph_width; ++col)
                         if (ink & (0x40 >> col))
                             fill(x + col * scale, y + row * scale, x + (col + 1) * scale, y + (row + 1) * scale, rgb,
