@@ -7,6 +7,7 @@
 #include "host/session/console.h"
 #include "host/session/data_folder.h"
 #include "host/session/options.h"
+#include "host/session/output_file.h"
 #include "host/session/part_map.h"
 #include "host/window/window.h"
 
@@ -18,6 +19,11 @@ int main(int argc, char** argv)
     std::string error;
     if (!enter_data_folder(*options, error)) {
         std::fprintf(stderr, "vompa: %s\n", error.c_str());
+        return 2;
+    }
+    // No output may be one of the show's files, a device or a folder: checked before anything starts.
+    if (const std::string refusal = first_output_refusal(*options); !refusal.empty()) {
+        std::fprintf(stderr, "vompa: %s\n", refusal.c_str());
         return 2;
     }
     install_console();

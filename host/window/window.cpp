@@ -655,6 +655,7 @@ int run_window(const HostOptions& options)
         SDL_Quit();
         return 0;
     }
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the stop signals are ours (install_stop_signals)
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr,
                      "vompa: cannot open a window: %s\n"
@@ -672,7 +673,7 @@ int run_window(const HostOptions& options)
                              "Without a display, run it with --headless.\n");
         return 1;
     }
-    install_interrupt_signal();
+    install_stop_signals();
     frame_event = SDL_RegisterEvents(1);
     VideoWindow w;
     WindowAudio audio(options.audio_device);  // the machine thread's
@@ -696,7 +697,7 @@ int run_window(const HostOptions& options)
             } while (SDL_PollEvent(&e));
         }
         if (interrupt_signalled()) {
-            box.stop_status = 130;
+            box.stop_status = 128 + stop_signal();
             control.release();
         }
         side.take_map();
