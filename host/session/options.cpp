@@ -149,7 +149,7 @@ constexpr std::array<std::string_view, 11> single_value_options = {
     "--esc-at-frame", "--max-frames",  "--trace",       "--wav",    "--data",        "--start-at",
     "--record",       "--record-size", "--record-rate", "--window", "--audio-device"};
 
-std::string repeated_option(int argc, char** argv)
+std::string repeated_or_empty_option(int argc, char** argv)
 {
     for (const std::string_view name : single_value_options) {
         int seen = 0;
@@ -159,6 +159,9 @@ std::string repeated_option(int argc, char** argv)
             if (arg == name || (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=')) ++seen;
         }
         if (seen > 1) return std::string(name) + " is given " + std::to_string(seen) + " times; give it once";
+        for (int i = 1; i < argc; ++i)
+            if (std::string_view(argv[i]) == std::string(name) + "=")
+                return std::string(name) + " needs a value, not an empty one";
     }
     return {};
 }
@@ -194,7 +197,7 @@ std::optional<HostOptions> parse_host_options(int argc, char** argv, std::string
     RawOptions raw;
     CLI::App app{"vompa"};
     add_options(app, o, raw);
-    if (error = repeated_option(argc, argv); !error.empty()) return std::nullopt;
+    if (error = repeated_or_empty_option(argc, argv); !error.empty()) return std::nullopt;
     try {
         app.parse(argc, argv);
     } catch (const CLI::ExtrasError& e) {

@@ -52,8 +52,8 @@ std::string output_refusal(const char* option, const std::string& path, OutputNe
     }
     if (S_ISREG(target.st_mode)) return {};
     if (S_ISFIFO(target.st_mode) && needs == OutputNeeds::seeking)
-        return std::string(option) + " needs a file, not a pipe or a terminal (it is completed at the end): \"" +
-               path + "\"";
+        return std::string(option) + " needs a file, not a pipe or a terminal (it is completed at the end): \"" + path +
+               "\"";
     if (S_ISFIFO(target.st_mode)) return {};
     return refused(option, path, std::string("is ") + kind_of(target.st_mode) + ", not a file");
 }
@@ -114,17 +114,6 @@ std::string OutputFile::begin()
     name.push_back('\0');
     const int fd = mkstemps(name.data(), 5);
     if (fd < 0) return {};
-    // The permissions a plain new file would get (an existing one keeps its own).
-    struct stat existing {};
-    mode_t mode = 0;
-    if (stat(path_.c_str(), &existing) == 0) {
-        mode = existing.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    fchmod(fd, mode);
     ::close(fd);
     temporary_ = name.data();
     return temporary_;
@@ -151,6 +140,18 @@ bool OutputFile::commit()
 {
     if (pipe_fd_ >= 0) return true;
     if (temporary_.empty()) return false;
+    // The permissions a plain new file would get (an existing one keeps its own), given
+    // only now: the temporary file is private while it is written.
+    struct stat existing {};
+    mode_t mode = 0;
+    if (stat(path_.c_str(), &existing) == 0) {
+        mode = existing.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (mode != 0) chmod(temporary_.c_str(), mode);
     if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
         const int reason = errno;
         discard();
