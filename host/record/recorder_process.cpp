@@ -309,6 +309,8 @@ int EncoderProcess::reap(bool wait)
                    : WIFEXITED(status)   ? WEXITSTATUS(status)
                    : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
                                          : -1;
+    if (got > 0 && WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL)
+        killed_by_ = std::string("was ended by ") + sigdescr_np(WTERMSIG(status));
     return exit_status_;
 }
 
@@ -345,6 +347,8 @@ int EncoderProcess::finish(const GiveUp& give_up, std::chrono::seconds stall_lim
         else if (Clock::now() - input_ended > ending_limit) kill_now("did not finish within 60 s of its input's end");
     }
     if (message_reader_.joinable()) message_reader_.join();
+    // A signal from outside is the cause whatever else was seen.
+    if (!killed_by_.empty()) why = killed_by_;
     return exit_status_;
 }
 

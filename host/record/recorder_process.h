@@ -108,7 +108,8 @@ private:
     int reap(bool wait);
 
     pid_t pid_ = -1;
-    int exit_status_ = -1;  // once reaped
+    int exit_status_ = -1;   // once reaped
+    std::string killed_by_;  // "was ended by Terminated": a signal not of ours ended it
     std::unique_ptr<PipeWriter> video_, audio_;
     std::thread message_reader_;
     std::mutex message_lock_;
