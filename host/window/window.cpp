@@ -42,6 +42,7 @@
 #include "host/window/video_window.h"
 #include "host/window/window_audio.h"
 #include "host/window/window_close.h"
+#include "host/window/x_window_gone.h"
 #include "music/music.h"
 #include "pc/firmware/firmware.h"
 
@@ -656,6 +657,7 @@ int run_window(const HostOptions& options)
         return 0;
     }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the stop signals are ours (install_stop_signals)
+    watch_for_window_gone();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr,
                      "vompa: cannot open a window: %s\n"
@@ -698,6 +700,11 @@ int run_window(const HostOptions& options)
         }
         if (interrupt_signalled()) {
             box.stop_status = 128 + stop_signal();
+            control.release();
+        }
+        if (window_gone() && box.stop_status < 0) {
+            host_line("the window was destroyed from outside: the show ends");
+            box.stop_status = 0;
             control.release();
         }
         side.take_map();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include "support/png.h"
@@ -273,4 +274,38 @@ TEST(Program, OutputsLeaveEveryOtherFileAsItWasAndNoPartOfThemselves)
     struct stat device {};
     ASSERT_EQ(stat("/dev/full", &device), 0);
     EXPECT_TRUE(S_ISCHR(device.st_mode)) << "/dev/full is still the device";
+}
+
+// The window host ends on each stop signal as the headless one does: the WAV file's header
+// and the trace finished as far as the show had come, nothing half-written beside them,
+// and 128 + the signal.
+TEST(Program, WindowHostEndsOnEveryStopSignalWithItsOutputsFinished)
+{
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    for (const int number : {SIGTERM, SIGHUP, SIGINT, SIGPIPE}) {
+        SCOPED_TRACE(number);
+        const std::string dir = show_folder();
+        std::ofstream(dir + "/run.sh") << "SDL_AUDIODRIVER=dummy ULTRASND=240,1,1,5 " VOMPA_BINARY
+                                          " --wav w.wav --trace t.txt >/dev/null 2>stderr.txt &\n"
+                                          "pid=$!; sleep 3; kill -"
+                                       << number << " $pid; wait $pid; echo $? > status.txt\n";
+        std::string out;
+        run_command("cd " + dir + " && timeout -s KILL 60 " + xvfb_run() + " sh run.sh", out);
+        EXPECT_EQ(std::atoi(read_file(dir + "/status.txt").c_str()), 128 + number) << read_file(dir + "/stderr.txt");
+        const std::string wav = read_file(dir + "/w.wav");
+        ASSERT_GT(wav.size(), 44u);
+        const auto word = [&wav](std::size_t at) {
+            std::uint32_t v = 0;
+            for (std::size_t i = 0; i < 4; ++i)
+                v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(wav[at + i])) << (8 * i);
+            return v;
+        };
+        EXPECT_EQ(word(40), wav.size() - 44) << "the header holds the length";
+        const std::string trace = read_file(dir + "/t.txt");
+        ASSERT_FALSE(trace.empty());
+        EXPECT_EQ(trace.back(), '\n') << "no line cut short";
+        EXPECT_EQ(names_in(dir),
+                  (std::set<std::string>{"vompa.mod", "chin", "run.sh", "stderr.txt", "status.txt", "w.wav", "t.txt"}));
+        std::filesystem::remove_all(dir);
+    }
 }

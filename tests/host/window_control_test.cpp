@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -189,13 +191,30 @@ TEST(WindowControl, OneCloseLetsTheShowShutDownTwoQuitAtOnce)
 {
     if (!have_tools()) GTEST_SKIP() << "needs xvfb-run, xdotool, ffmpeg and python3";
     const std::string close = "python3 " VOMPA_SOURCE_DIR "/tests/host/x_close.py $W";
-    for (const int closes : {1, 2}) {
+    struct Case {
+        std::string how;
+        const char* says;
+    } const cases[] = {
+        {close + " 1", "the show shut down"},
+        {close + " 2", "stopped at once"},
+        // Destroyed from outside, not asked to close: the run ends as a quit, its WAV finished.
+        {"xdotool windowclose $W", "vompa: the window was destroyed from outside: the show ends"},
+    };
+    for (const Case& c : cases) {
         const std::string dir = make_show_folder();
         int status = -1;
-        const std::string err = drive(dir, "", close + " " + std::to_string(closes), status);
+        const std::string err = drive(dir, "--wav w.wav", c.how, status);
         EXPECT_EQ(status, 0) << err;
-        EXPECT_NE(err.find(closes == 1 ? "the show shut down" : "stopped at once"), std::string::npos)
-            << closes << " close(s): " << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << c.how << ": " << err;
+        EXPECT_EQ(err.find("X Error"), std::string::npos) << err;
+        const std::string wav = read_file(dir + "/w.wav");
+        ASSERT_GT(wav.size(), 44u) << c.how;
+        const auto size = static_cast<std::uint32_t>(static_cast<std::uint8_t>(wav[40])) |
+                          static_cast<std::uint32_t>(static_cast<std::uint8_t>(wav[41])) << 8 |
+                          static_cast<std::uint32_t>(static_cast<std::uint8_t>(wav[42])) << 16 |
+                          static_cast<std::uint32_t>(static_cast<std::uint8_t>(wav[43])) << 24;
+        EXPECT_EQ(size, wav.size() - 44) << c.how << ": the header holds the length";
+        std::filesystem::remove_all(dir);
     }
 }
 
