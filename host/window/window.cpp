@@ -157,7 +157,8 @@ public:
             hooks.on_audio = [this](std::span<const std::int16_t> samples) { audio_.play(samples); };
             hooks.on_retrace = [this](std::int64_t frame) { retrace(frame); };
             hooks.on_exit = [this] { box_.shut_down = true; };
-            const int status = run_session(options_, pc::TimeMode::real_time, hooks);
+            // The wall clock never carries the machine along: the sound is the headless run's.
+            const int status = run_session(options_, pc::TimeMode::real_time, hooks, pc::WallClock{.drags = false});
             if (status != restart_status) {
                 box_.status = status;
                 break;
