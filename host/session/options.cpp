@@ -100,8 +100,10 @@ const char* host_usage()
            "the show runs silent and waits at the page before the figure until Esc.\n"
            "Exit status: 0 at the show's end or after Esc; 1 when a file cannot be read,\n"
            "memory runs out, a window cannot be opened or an output cannot be written (or\n"
-           "would replace a file); 2 for a mistake on the command line; 3 at --max-frames;\n"
-           "128 + the signal when stopped by one (130: Ctrl+C).\n";
+           "would replace a file); 2 for a mistake on the command line or an output that\n"
+           "is one of the show's files, a folder, a device or a pipe nobody reads; 3 at\n"
+           "--max-frames; 128 + the signal when stopped by SIGINT (130: Ctrl+C), SIGTERM,\n"
+           "SIGHUP or SIGPIPE.\n";
 }
 
 std::string host_version() { return std::string("vompa ") + build_version + " (commit " + build_commit + ")"; }

@@ -1,7 +1,6 @@
 #include "host/session/session.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -237,7 +237,10 @@ private:
         }
         audio_.pause(false, std::exchange(stepped_, false));
         // Fast: the wall clock jumps three quarters of a frame at every retrace, so a frame
-        // takes a quarter of its time; what the machine lagged it by stays.
+        // takes a quarter of its time; what the machine lagged it by stays. Only then may the
+        // wall clock carry the machine along (a host too slow for four times the show's pace
+        // skips as a slow PC would); otherwise the run is the virtual one exactly.
+        pc::machine().wall_clock.drags = answer.fast;
         if (answer.fast) pc::set_wall_clock(std::max(pc::machine().now, pc::wall_now()) + pc::ticks_per_frame * 3 / 4);
         else if (answer.resumed || pc::machine().mode == pc::TimeMode::virtual_time)
             pc::set_wall_clock(pc::machine().now);
