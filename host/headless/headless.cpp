@@ -18,7 +18,7 @@ int checked_start(int status, const HostHooks& hooks, bool started)
 
 int run_headless(const HostOptions& options, HeadlessOutput* output)
 {
-    install_interrupt_signal(true);
+    install_stop_signals();
     HostHooks hooks;
     if (!start_frame_for(options, hooks.start_frame)) return 1;
     bool started = false;

@@ -5,6 +5,7 @@
 
 #include "host/session/console.h"
 #include "host/session/data_folder.h"
+#include "host/session/output_file.h"
 #include "host/session/part_map.h"
 
 namespace {
@@ -43,6 +44,11 @@ int run_program(int argc, char** argv, const HostTable& hosts)
     std::string error;
     if (!enter_data_folder(*options, error)) {
         std::fprintf(stderr, "vompa: %s\n", error.c_str());
+        return 2;
+    }
+    // No output may be one of the show's files, a device or a folder: checked before anything starts.
+    if (const std::string refusal = first_output_refusal(*options); !refusal.empty()) {
+        std::fprintf(stderr, "vompa: %s\n", refusal.c_str());
         return 2;
     }
     install_console();

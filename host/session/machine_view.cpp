@@ -29,5 +29,6 @@ void press_key(std::uint8_t code) { pc::queue_key(pc::machine().now, code); }
 bool in_virtual_time() { return pc::machine().mode == pc::TimeMode::virtual_time; }
 void run_to_next_retrace_in_virtual_time() { pc::machine().mode = pc::TimeMode::virtual_time; }
 void wall_clock_from_now() { pc::set_wall_clock(pc::machine().now); }
+void wall_clock_carries_machine(bool carries) { pc::machine().wall_clock.drags = carries; }
 void wall_clock_ahead(std::int64_t ticks) { pc::set_wall_clock(std::max(pc::machine().now, pc::wall_now()) + ticks); }
 void wall_clock_paused_for(std::int64_t nanoseconds) { pc::machine().wall_origin_ns += nanoseconds; }

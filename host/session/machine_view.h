@@ -32,6 +32,9 @@ bool in_virtual_time();
 void run_to_next_retrace_in_virtual_time();
 // Real time goes on from the machine's present moment (after a pause or a step).
 void wall_clock_from_now();
+// Whether a machine that falls behind the wall clock is carried along (skipping emulated
+// time, as a slow PC would) or runs on later, exactly as in virtual time.
+void wall_clock_carries_machine(bool carries);
 // Fast: the wall clock jumps `ticks` ahead of the later of the machine's time and its own.
 void wall_clock_ahead(std::int64_t ticks);
 // The page was paused for `nanoseconds`: the wall clock's origin moves on with it.

@@ -45,7 +45,8 @@ void MachineSide::run()
         hooks.on_audio = [this](std::span<const std::int16_t> samples) { audio_.play(samples); };
         hooks.on_retrace = [this](std::int64_t frame) { retrace(frame); };
         hooks.on_exit = [this] { box_.shut_down = true; };
-        const int status = run_session(options_, pc::TimeMode::real_time, hooks);
+        // The wall clock never carries the machine along: the sound is the headless run's.
+        const int status = run_session(options_, pc::TimeMode::real_time, hooks, pc::WallClock{.drags = false});
         if (status != restart_status) {
             box_.status = status;
             break;
@@ -113,7 +114,10 @@ void MachineSide::retrace(std::int64_t frame)
     }
     audio_.pause(false, std::exchange(stepped_, false));
     // Fast: the wall clock jumps three quarters of a frame at every retrace, so a frame takes
-    // a quarter of its time; what the machine lagged it by stays.
+    // a quarter of its time; what the machine lagged it by stays. Only then may the wall
+    // clock carry the machine along (a host too slow for four times the show's pace skips
+    // as a slow PC would); otherwise the run is the virtual one exactly.
+    wall_clock_carries_machine(answer.fast);
     if (answer.fast) wall_clock_ahead(pc::ticks_per_frame * 3 / 4);
     else if (answer.resumed || in_virtual_time()) wall_clock_from_now();
 }

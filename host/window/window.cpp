@@ -21,6 +21,7 @@
 #include "host/session/console.h"
 #include "host/session/session.h"
 #include "host/session/show_control.h"
+#include "host/session/stop_signals.h"
 #include "host/window/machine_side.h"
 #include "host/window/mailbox.h"
 #include "host/window/present_stats.h"
@@ -28,6 +29,7 @@
 #include "host/window/video_window.h"
 #include "host/window/window_audio.h"
 #include "host/window/window_side.h"
+#include "host/window/x_window_gone.h"
 
 namespace {
 
@@ -64,6 +66,8 @@ int list_audio_devices()
 // off screen: that is refused too, unless that driver was asked for by name.
 bool start_sdl()
 {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the stop signals are ours (install_stop_signals)
+    watch_for_window_gone();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr,
                      "vompa: cannot open a window: %s\n"
@@ -111,7 +115,11 @@ private:
                 if (e.type != frame_event) side_.handle(e);
             } while (SDL_PollEvent(&e));
         }
-        if (interrupt_signalled()) stop(130);
+        if (interrupt_signalled()) stop(128 + stop_signal());
+        if (window_gone() && box_.stop_status < 0) {
+            host_line("the window was destroyed from outside: the show ends");
+            stop(0);
+        }
         side_.take_map();
         if (options_.stats && control_.waits() != waits_seen_) {
             waits_seen_ = control_.waits();
@@ -179,7 +187,7 @@ int run_window(const HostOptions& options)
     if (options.list_audio_devices) return list_audio_devices();
     if (!start_sdl()) return 1;
     const SdlSession sdl;
-    install_interrupt_signal();
+    install_stop_signals();
     frame_event = SDL_RegisterEvents(1);
     WindowAudio audio(options.audio_device);  // the machine thread's
     Mailbox box;
