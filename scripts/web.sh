@@ -16,7 +16,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" web
 # emscripten's JavaScript optimizer needs Debian's acorn, which a Node from elsewhere
 # does not look for.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
