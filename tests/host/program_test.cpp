@@ -139,13 +139,22 @@ TEST(Program, WindowHostWithAMissingFileSaysOneTrueThing)
     std::filesystem::remove_all(dir);
 }
 
+// Standard error holds the program's own message only, also where no session sets
+// XDG_RUNTIME_DIR (a display library would otherwise print a line of its own first).
 TEST(Program, WithoutADisplayTheWindowHostPointsToHeadless)
 {
-    const std::string dir = show_folder();
-    const ShowRun r = run_show(dir, "", "-u DISPLAY -u WAYLAND_DISPLAY");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.out.empty()) << "nothing of the show started";
-    EXPECT_NE(read_file(dir + "/stderr.txt").find("--headless"), std::string::npos);
+    for (const char* environment :
+         {"-u DISPLAY -u WAYLAND_DISPLAY", "-u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR"}) {
+        const std::string dir = show_folder();
+        const ShowRun r = run_show(dir, "", environment);
+        EXPECT_EQ(r.status, 1) << environment;
+        EXPECT_TRUE(r.out.empty()) << "nothing of the show started";
+        EXPECT_EQ(read_file(dir + "/stderr.txt"),
+                  "vompa: cannot open a window: no display was found (is DISPLAY or WAYLAND_DISPLAY set?)\n"
+                  "Without a display, run it with --headless.\n")
+            << environment;
+        std::filesystem::remove_all(dir);
+    }
 }
 
 // A WAV header holds the length, known only at the end: an output that cannot be rewound
