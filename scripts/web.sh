@@ -28,7 +28,7 @@ cmake --build "$build" --target vompa
 rm -rf "$out"
 mkdir -p "$out"
 cp "$build/host/web/vompa.js" "$build/host/web/vompa.wasm" "$root"/host/web/page/* \
-   "$root/data/vompa.mod" "$root/data/chin" "$root/README.md" "$out/"
+   "$root/data/vompa.mod" "$root/data/chin" "$root/README.md" "$root/LICENSE" "$out/"
 
 wasm=$(stat -c %s "$out/vompa.wasm")
 gzipped=$(for f in "$out"/*; do gzip -9c "$f" | wc -c; done | awk '{s += $1} END {print s}')
