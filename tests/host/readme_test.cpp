@@ -31,8 +31,8 @@ TEST(Readme, OpeningFiguresAreTheShows)
     const std::string opening = opening_paragraph();
     // The show's length, from the retrace it ends at, in minutes and whole seconds.
     const auto seconds = static_cast<std::int64_t>(show_last_retrace_with_card * pc::ticks_per_frame / pc::master_hz);
-    const std::string length = std::to_string(seconds / 60) + ":" + (seconds % 60 < 10 ? "0" : "") +
-                               std::to_string(seconds % 60);
+    const std::string length =
+        std::to_string(seconds / 60) + ":" + (seconds % 60 < 10 ? "0" : "") + std::to_string(seconds % 60);
     EXPECT_NE(opening.find("A show of " + length + " "), std::string::npos) << length << " in\n" << opening;
     // The VGA's rate, rounded as the README states it.
     const auto rate = static_cast<std::int64_t>((pc::master_hz + pc::ticks_per_frame / 2) / pc::ticks_per_frame);
@@ -44,10 +44,8 @@ TEST(Readme, OpeningFiguresAreTheShows)
     const std::array<const char*, 5> numbers{"no", "one", "two", "three", "four"};
     std::size_t pages = 0;
     for (const std::string_view part : show_part_names) {
-        if (part.starts_with("page"))
-            ++pages;
-        else
-            EXPECT_NE(opening.find(part), std::string::npos) << part;
+        if (part.starts_with("page")) ++pages;
+        else EXPECT_NE(opening.find(part), std::string::npos) << part;
     }
     ASSERT_LT(pages, numbers.size());
     EXPECT_NE(opening.find(std::string(numbers[pages]) + " pages of text"), std::string::npos) << pages;

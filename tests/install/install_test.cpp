@@ -121,6 +121,7 @@ TEST_F(Installed, ManualPageCoversTheOptionsAndStatuses)
     ASSERT_EQ(
         run_command("gzip -dc " + prefix + "/share/man/man6/vompa.6.gz | groff -man -Tutf8 -ww -z 2>&1", warnings), 0);
     EXPECT_EQ(warnings, "");
+    EXPECT_NE(page.find(manual_page_options()), std::string::npos) << "the options' section as the program makes it";
     const std::string text = std::regex_replace(page, std::regex(R"(\\-)"), "-");
     for (const std::string& option : host_option_names()) EXPECT_NE(text.find(option), std::string::npos) << option;
     for (const char* section : {".SH OPTIONS", ".SH KEYS", ".SH FILES", ".SH ENVIRONMENT", ".SH EXIT STATUS"})
