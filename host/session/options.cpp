@@ -104,23 +104,25 @@ constexpr std::array option_texts{
     OptionText{"--help", "", "Print the options, keys and exit statuses."},
 };
 
-// `text` broken into lines of at most `width` characters, each after `indent`.
-std::string wrapped(std::string_view text, std::size_t width, const std::string& indent, std::size_t first_used)
+// `text` broken into lines of at most `width` characters, every line after the first
+// starting with `indent`; the first goes on from column `column`.
+std::string wrapped(std::string_view text, std::size_t width, const std::string& indent, std::size_t column)
 {
     std::string out;
-    std::size_t used = first_used;
+    bool first = true;
     while (!text.empty()) {
         const auto space = text.find(' ');
         const std::string_view word = text.substr(0, space);
-        if (used > indent.size() && used + 1 + word.size() > width) {
+        if (!first && column + 1 + word.size() > width) {
             out += "\n" + indent;
-            used = indent.size();
-        } else if (used > indent.size() || used > first_used) {
+            column = indent.size();
+        } else if (!first) {
             out += ' ';
-            ++used;
+            ++column;
         }
         out += word;
-        used += word.size();
+        column += word.size();
+        first = false;
         text = space == std::string_view::npos ? std::string_view{} : text.substr(space + 1);
     }
     return out;
@@ -134,8 +136,7 @@ std::string usage_text()
         std::string head = "  " + std::string(o.name) + (o.value.empty() ? "" : " " + std::string(o.value));
         if (head.size() + 1 < indent.size()) head.resize(indent.size(), ' ');
         else head += "\n" + indent;
-        const std::size_t used = head.size() - (head.rfind('\n') == std::string::npos ? 0 : head.rfind('\n') + 1);
-        out += head + wrapped(o.text, 80, indent, used) + "\n";
+        out += head + wrapped(o.text, 80, indent, indent.size()) + "\n";
     }
     return out + "Keys in the window: Esc ends the show; P or Pause pauses, and paused . and ,\n"
                  "step one retrace on and back; Left and Right seek 10 s (with Shift 1 s); Page Up\n"

@@ -1,6 +1,7 @@
 // The command line: what each option takes, and what is refused before the show starts.
 #include <algorithm>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,9 @@ TEST(Options, EveryOptionHasTheOneTextThatHelpAndTheManualPagePrint)
     std::sort(parsed.begin(), parsed.end());
     std::sort(described.begin(), described.end());
     EXPECT_EQ(parsed, described);
+    // --help fits a terminal of 80 columns.
+    std::istringstream lines(host_usage());
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 TEST(Options, AcceptedValuesArriveWhole)
