@@ -212,8 +212,9 @@ TEST(Package, RefusesAMaintainerWithoutAReachableAddress)
     }
 }
 
-// lintian, where installed, finds nothing wrong with the package: no error, no warning, and
-// none of its hardening or stripping notes. It judges a package of the system, under /usr.
+// lintian, where installed, finds nothing wrong with the package: no error, no warning, no
+// stripping note and, in a build with the hardening flags (not the sanitizers'), no
+// hardening note. It judges a package of the system, under /usr.
 TEST(Package, LintianFindsNoErrorOrWarning)
 {
     if (!have_dpkg_tools() || std::system("command -v lintian >/dev/null") != 0)
@@ -227,8 +228,9 @@ TEST(Package, LintianFindsNoErrorOrWarning)
     const int status = run_command("lintian --display-info --show-overrides " + deb + " 2>&1", report);
     std::printf("lintian:\n%s", report.c_str());
     EXPECT_EQ(status, 0) << report;
-    for (const char* bad : {"E: ", "W: ", "hardening-", "unstripped", "unneeded-section"})
-        EXPECT_EQ(report.find(bad), std::string::npos) << bad << " in\n" << report;
+    std::vector<const char*> bad{"E: ", "W: ", "unstripped", "unneeded-section"};
+    if (VOMPA_HARDENED) bad.push_back("hardening-");
+    for (const char* b : bad) EXPECT_EQ(report.find(b), std::string::npos) << b << " in\n" << report;
     fs::remove_all(folder);
 }
 
