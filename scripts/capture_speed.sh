@@ -4,7 +4,7 @@
 # Arguments go to the program, for example --max-frames 7000 for a shorter run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" test
 cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOMPA_TESTS=OFF -DVOMPA_BENCH=OFF >/dev/null
 cmake --build "$root/build/release" --target vompa >/dev/null
 program="$root/build/release/host/vompa"

@@ -3,7 +3,7 @@
 # differ and fails when there are any.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-command -v clang-format >/dev/null || { echo "format.sh: clang-format is not installed (scripts/setup.sh installs it)" >&2; exit 2; }
+command -v clang-format >/dev/null || { echo "format.sh: clang-format is not installed (scripts/setup.sh test installs it)" >&2; exit 2; }
 mapfile -t files < <(git ls-files '*.cpp' '*.h')
 if [ "${1:-}" = --check ]; then
   differ=()

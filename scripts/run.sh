@@ -3,7 +3,7 @@
 # "vompa.mod" and "chin", with the sound card set up at port 240h, line 5.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" run
 cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOMPA_TESTS=OFF -DVOMPA_BENCH=OFF >/dev/null
 cmake --build "$root/build/release" --target vompa
 run_dir="$root/build/release/show"

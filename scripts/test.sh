@@ -11,8 +11,8 @@
 #                              native program of build/test
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh"
 kind=${1:-normal}
+if [ "$kind" = web ]; then "$root/scripts/setup.sh" test web; else "$root/scripts/setup.sh" test; fi
 if [ "$kind" = web ]; then
   dir="$root/build/test"
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOMPA_WERROR=ON >/dev/null

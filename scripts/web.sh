@@ -16,7 +16,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" web
 # emscripten's JavaScript optimizer needs Debian's acorn, which a Node from elsewhere
 # does not look for.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
@@ -28,7 +28,7 @@ cmake --build "$build" --target vompa
 rm -rf "$out"
 mkdir -p "$out"
 cp "$build/host/web/vompa.js" "$build/host/web/vompa.wasm" "$root"/host/web/page/* \
-   "$root/data/vompa.mod" "$root/data/chin" "$root/README.md" "$out/"
+   "$root/data/vompa.mod" "$root/data/chin" "$root/README.md" "$root/LICENSE" "$out/"
 
 wasm=$(stat -c %s "$out/vompa.wasm")
 gzipped=$(for f in "$out"/*; do gzip -9c "$f" | wc -c; done | awk '{s += $1} END {print s}')

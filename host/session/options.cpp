@@ -63,47 +63,140 @@ std::string check_combinations(const HostOptions& o)
 
 }  // namespace
 
+namespace {
+
+// Every option's value and description, the one text --help and the manual page print.
+struct OptionText {
+    std::string_view name, value, text;
+};
+constexpr std::array option_texts{
+    OptionText{"--headless", "",
+               "Run in virtual time, without a window or audio device; every run gives the same output."},
+    OptionText{"--data", "DIR",
+               "The folder with \"vompa.mod\" and \"chin\" (default: the current folder, then the installed data "
+               "folder)."},
+    OptionText{"--start-at", "WHEN",
+               "Begin at a moment: 1:30, 90s, f5000 (a retrace) or a part's name (see --list-parts)."},
+    OptionText{"--list-parts", "", "Print where each part of the show begins, and exit."},
+    OptionText{"--esc-at-frame", "N", "Press Esc at retrace N (retraces count from 1) and hold it."},
+    OptionText{"--max-frames", "N", "Stop after retrace N (exit status 3)."},
+    OptionText{"--screenshot", "N:FILE.png", "Save the screen as shown at retrace N, 320x200 (repeatable)."},
+    OptionText{"--trace", "FILE",
+               "One line per retrace: frame, mode, song position, song row, and the CRC-32s of the pixels and of "
+               "the palette."},
+    OptionText{"--wav", "FILE",
+               "Write the sound card's output as a WAV file (a file that can be rewound, not a pipe)."},
+    OptionText{"--record", "FILE.mkv|.mp4",
+               "(with --headless) Record the show with its sound through ffmpeg: .mkv lossless at 320x200 shown at "
+               "4:3, .mp4 H.264 at 1600x1200. An existing file is not replaced without --force."},
+    OptionText{"--record-size", "WxH", "The recorded picture's size (even numbers)."},
+    OptionText{"--record-rate", "N",
+               "N video frames per second (1 to 70), each the retrace on the screen at its moment; the sound is "
+               "unchanged (default: one frame per retrace, about 70.086 per second)."},
+    OptionText{"--force", "", "Let --record replace an existing file."},
+    OptionText{"--fullscreen", "", "(window) Start in full screen."},
+    OptionText{"--window", "WxH", "(window) Open the window at this size."},
+    OptionText{"--audio-device", "NAME", "(window) Play through this audio device."},
+    OptionText{"--list-audio-devices", "", "Print the names --audio-device takes, and exit."},
+    OptionText{"--stats", "",
+               "(window) Report each seek, the sound's lag behind the picture and the presented frame rate."},
+    OptionText{"--version", "", "Print the version and the commit it was built from."},
+    OptionText{"--help", "", "Print the options, keys and exit statuses."},
+};
+
+// `text` broken into lines of at most `width` characters, every line after the first
+// starting with `indent`; the first goes on from column `column`.
+std::string wrapped(std::string_view text, std::size_t width, const std::string& indent, std::size_t column)
+{
+    std::string out;
+    bool first = true;
+    while (!text.empty()) {
+        const auto space = text.find(' ');
+        const std::string_view word = text.substr(0, space);
+        if (!first && column + 1 + word.size() > width) {
+            out += "\n" + indent;
+            column = indent.size();
+        } else if (!first) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        first = false;
+        text = space == std::string_view::npos ? std::string_view{} : text.substr(space + 1);
+    }
+    return out;
+}
+
+std::string usage_text()
+{
+    std::string out = "usage: vompa [options]\n";
+    const std::string indent(26, ' ');
+    for (const OptionText& o : option_texts) {
+        std::string head = "  " + std::string(o.name) + (o.value.empty() ? "" : " " + std::string(o.value));
+        if (head.size() + 1 < indent.size()) head.resize(indent.size(), ' ');
+        else head += "\n" + indent;
+        out += head + wrapped(o.text, 80, indent, indent.size()) + "\n";
+    }
+    return out + "Keys in the window: Esc ends the show; P or Pause pauses, and paused . and ,\n"
+                 "step one retrace on and back; Left and Right seek 10 s (with Shift 1 s); Page Up\n"
+                 "and Page Down go to the part before and the next; Home starts again; holding Tab\n"
+                 "runs four times as fast; O (or a click) shows the timeline, where a click seeks;\n"
+                 "the key M mutes and + and - change the volume; F11 or Alt+Enter toggles full\n"
+                 "screen; F12 saves a screenshot.\n"
+                 "The sound card is set by ULTRASND, for example ULTRASND=240,1,1,5; without it\n"
+                 "the show runs silent and waits at the page before the figure until Esc.\n"
+                 "Exit status: 0 at the show's end or after Esc; 1 when a file cannot be read,\n"
+                 "memory runs out, a window cannot be opened or an output cannot be written (or\n"
+                 "would replace a file); 2 for a mistake on the command line or an output that\n"
+                 "is one of the show's files, a folder, a device or a pipe nobody reads; 3 at\n"
+                 "--max-frames; 128 + the signal when stopped by SIGINT (130: Ctrl+C), SIGTERM,\n"
+                 "SIGHUP or SIGPIPE.\n";
+}
+
+// Manual page text: backslashes escaped, every dash of an option (a word that starts with
+// one) a minus sign, and a line that would start with a control character kept as text.
+std::string roff_escaped(std::string_view text)
+{
+    std::string out;
+    bool in_option = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '-' && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '(')) in_option = true;
+        if (c == ' ' || c == ')' || c == ',') in_option = false;
+        if (c == '\\') out += "\\e";
+        else if (c == '-' && in_option) out += "\\-";
+        else out += c;
+    }
+    return out.starts_with('.') || out.starts_with('\'') ? "\\&" + out : out;
+}
+
+}  // namespace
+
 const char* host_usage()
 {
-    return "usage: vompa [options]\n"
-           "  --headless              run in virtual time, without a window or audio device\n"
-           "  --data DIR              the folder with \"vompa.mod\" and \"chin\" (default: the\n"
-           "                          current folder, then the installed data folder)\n"
-           "  --start-at WHEN         begin at a moment: 1:30, 90s, f5000 (a retrace) or a\n"
-           "                          part's name (see --list-parts)\n"
-           "  --list-parts            print where each part of the show begins, and exit\n"
-           "  --esc-at-frame N        press Esc at retrace N (from 1) and hold it\n"
-           "  --max-frames N          stop after retrace N (exit status 3)\n"
-           "  --screenshot N:FILE.png save the screen as shown at retrace N (repeatable)\n"
-           "  --trace FILE            one line per retrace: frame mode song_position song_row\n"
-           "                          pixels_crc32 dac_crc32\n"
-           "  --wav FILE              write the sound card's output as a WAV file\n"
-           "  --record FILE.mkv|.mp4  (headless) record the show as a video with its sound\n"
-           "  --record-size WxH       the recorded picture's size\n"
-           "  --record-rate N         N video frames per second, each the retrace shown at its\n"
-           "                          moment (default: one per retrace, about 70.086)\n"
-           "  --force                 let --record replace an existing file\n"
-           "  --fullscreen            (window) start in full screen\n"
-           "  --window WxH            (window) open the window at this size\n"
-           "  --audio-device NAME     (window) play through this device\n"
-           "  --list-audio-devices    print the names --audio-device takes, and exit\n"
-           "  --stats                 (window) report each seek, the sound's lag and the\n"
-           "                          presented frame rate\n"
-           "  --version, --help\n"
-           "Keys in the window: Esc ends the show; P or Pause pauses, and paused . and ,\n"
-           "step one retrace on and back; Left and Right seek 10 s (with Shift 1 s); Page Up\n"
-           "and Page Down go to the part before and the next; Home starts again; holding Tab\n"
-           "runs four times as fast; O (or a click) shows the timeline, where a click seeks;\n"
-           "the key M mutes and + and - change the volume; F11 or Alt+Enter toggles full\n"
-           "screen; F12 saves a screenshot.\n"
-           "The sound card is set by ULTRASND, for example ULTRASND=240,1,1,5; without it\n"
-           "the show runs silent and waits at the page before the figure until Esc.\n"
-           "Exit status: 0 at the show's end or after Esc; 1 when a file cannot be read,\n"
-           "memory runs out, a window cannot be opened or an output cannot be written (or\n"
-           "would replace a file); 2 for a mistake on the command line or an output that\n"
-           "is one of the show's files, a folder, a device or a pipe nobody reads; 3 at\n"
-           "--max-frames; 128 + the signal when stopped by SIGINT (130: Ctrl+C), SIGTERM,\n"
-           "SIGHUP or SIGPIPE.\n";
+    static const std::string text = usage_text();
+    return text.c_str();
+}
+
+std::vector<HostOptionText> host_option_texts()
+{
+    std::vector<HostOptionText> texts;
+    for (const OptionText& o : option_texts)
+        texts.push_back({std::string(o.name), std::string(o.value), std::string(o.text)});
+    return texts;
+}
+
+std::string manual_page_options()
+{
+    std::string out = ".SH OPTIONS\n";
+    for (const OptionText& o : option_texts) {
+        out += ".TP\n";
+        out += (o.value.empty() ? ".B " : ".BI ") + roff_escaped(o.name);
+        if (!o.value.empty()) out += " \" " + roff_escaped(o.value) + "\"";
+        out += "\n" + roff_escaped(o.text) + "\n";
+    }
+    return out;
 }
 
 std::string host_version() { return std::string("vompa ") + build_version + " (commit " + build_commit + ")"; }

@@ -49,5 +49,13 @@ std::optional<HostOptions> parse_host_options(int argc, char** argv, std::string
 const char* host_usage();
 // Every option the parser takes ("--headless", ...), for checking the usage text.
 std::vector<std::string> host_option_names();
+// Each option's name, value (empty for a flag) and description: the one text that --help
+// and the manual page print.
+struct HostOptionText {
+    std::string name, value, text;
+};
+std::vector<HostOptionText> host_option_texts();
+// The manual page's OPTIONS section, in roff, from those texts.
+std::string manual_page_options();
 // "vompa VERSION (commit HASH)".
 std::string host_version();

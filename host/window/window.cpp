@@ -62,12 +62,31 @@ int list_audio_devices()
     return 0;
 }
 
+// Wayland's client library prints its own line on standard error when it cannot find the
+// compositor's socket. Without an absolute XDG_RUNTIME_DIR or WAYLAND_DISPLAY there
+// is no socket to find, so SDL is given its other drivers only (unless the user chose).
+void skip_unreachable_wayland()
+{
+    if (std::getenv("SDL_VIDEODRIVER")) return;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((runtime && runtime[0] == '/') || (wayland && wayland[0] == '/')) return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string name = SDL_GetVideoDriver(i);
+        if (name == "wayland") continue;
+        drivers += (drivers.empty() ? "" : ",") + name;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 // SDL with its video, or a message why not. Without a display SDL falls back to drawing
 // off screen: that is refused too, unless that driver was asked for by name.
 bool start_sdl()
 {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the stop signals are ours (install_stop_signals)
     watch_for_window_gone();
+    skip_unreachable_wayland();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr,
                      "vompa: cannot open a window: %s\n"

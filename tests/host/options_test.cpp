@@ -1,4 +1,7 @@
 // The command line: what each option takes, and what is refused before the show starts.
+#include <algorithm>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +72,29 @@ TEST(Options, UsageListsEveryOptionKeyAndExitStatus)
         EXPECT_NE(usage.find(key), std::string::npos) << key;
     for (const char* status : {"0 at the show's end", "1 when", "2 for", "3 at", "130"})
         EXPECT_NE(usage.find(status), std::string::npos) << status;
+}
+
+// Each option has one text, which --help prints whole (its lines joined) and the manual
+// page's section is made from; every option the parser takes has one, and no other.
+TEST(Options, EveryOptionHasTheOneTextThatHelpAndTheManualPagePrint)
+{
+    std::vector<std::string> parsed = host_option_names(), described;
+    parsed.erase(std::remove(parsed.begin(), parsed.end(), "-h"), parsed.end());
+    const std::string usage = std::regex_replace(host_usage(), std::regex(R"(\n +)"), " ");
+    const std::string page = std::regex_replace(manual_page_options(), std::regex(R"(\\-)"), "-");
+    for (const HostOptionText& o : host_option_texts()) {
+        described.push_back(o.name);
+        EXPECT_FALSE(o.text.empty()) << o.name;
+        EXPECT_NE(usage.find(o.name + (o.value.empty() ? "" : " " + o.value)), std::string::npos) << o.name;
+        EXPECT_NE(usage.find(o.text), std::string::npos) << o.name << " in\n" << usage;
+        EXPECT_NE(page.find("\n" + o.text + "\n"), std::string::npos) << o.name << " in\n" << page;
+    }
+    std::sort(parsed.begin(), parsed.end());
+    std::sort(described.begin(), described.end());
+    EXPECT_EQ(parsed, described);
+    // --help fits a terminal of 80 columns.
+    std::istringstream lines(host_usage());
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 TEST(Options, AcceptedValuesArriveWhole)

@@ -150,15 +150,23 @@ TEST(Program, WindowHostWithAMissingFileSaysOneTrueThing)
     EXPECT_EQ(out.find("sound"), std::string::npos) << out;
 }
 
+// Standard error holds the program's own message only, also where no session sets
+// XDG_RUNTIME_DIR (a display library would otherwise print a line of its own first).
 TEST(Program, WithoutADisplayTheWindowHostPointsToHeadless)
 {
-    const ScratchFolder scratch = make_show_folder();
-    const std::string& dir = scratch.path();
-    // (No sound system either: one would leave its folder in /tmp.)
-    const ShowRun r = run_show(dir, "", "-u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.out.empty()) << "nothing of the show started";
-    EXPECT_NE(read_file(dir + "/stderr.txt").find("--headless"), std::string::npos);
+    for (const char* environment :
+         {"-u DISPLAY -u WAYLAND_DISPLAY", "-u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR"}) {
+        const ScratchFolder scratch = make_show_folder();
+        const std::string& dir = scratch.path();
+        // (No sound system either: one would leave its folder in /tmp.)
+        const ShowRun r = run_show(dir, "", std::string(environment) + " SDL_AUDIODRIVER=dummy");
+        EXPECT_EQ(r.status, 1) << environment;
+        EXPECT_TRUE(r.out.empty()) << "nothing of the show started";
+        EXPECT_EQ(read_file(dir + "/stderr.txt"),
+                  "vompa: cannot open a window: no display was found (is DISPLAY or WAYLAND_DISPLAY set?)\n"
+                  "Without a display, run it with --headless.\n")
+            << environment;
+    }
 }
 
 // A WAV header holds the length, known only at the end: an output that cannot be rewound

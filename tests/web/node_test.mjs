@@ -22,15 +22,27 @@ const program = join(root, 'build/web/vompa.js');
 const nativeProgram = resolve(process.env.VOMPA_NATIVE || join(root, 'build/test/host/vompa'));
 const silentEscFrame = 3400;  // as the stored run without the card presses Esc
 let work;
+let buildReport;
 
 before(() => {
   const build = spawnSync(join(root, 'scripts/web.sh'), { encoding: 'utf8' });
   assert.equal(build.status, 0, `scripts/web.sh failed:\n${build.stdout}\n${build.stderr}`);
+  buildReport = build.stdout;
   work = mkdtempSync(join(tmpdir(), 'vompa-node-'));
   for (const f of ['vompa.mod', 'chin']) copyFileSync(join(root, 'data', f), join(work, f));
 });
 
 after(() => rmSync(work, { recursive: true, force: true }));
+
+// The README states the page's size as scripts/web.sh measures it, to within 5 %.
+test('the README states the page\'s gzipped size as measured', () => {
+  const measured = buildReport.match(/the whole page with both files (\d+) KB gzipped/);
+  assert.ok(measured, `scripts/web.sh reported no size:\n${buildReport}`);
+  const stated = readFileSync(join(root, 'README.md'), 'utf8').match(/about (\d+) KB gzipped/);
+  assert.ok(stated, 'the README states no size for the page');
+  const [m, s] = [Number(measured[1]), Number(stated[1])];
+  assert.ok(Math.abs(s - m) <= m * 0.05, `the README says about ${s} KB, scripts/web.sh measures ${m} KB`);
+});
 
 function runProgram(args, env) {
   const run = spawnSync('node', [program, '--headless', '--max-frames', '20000', ...args],
