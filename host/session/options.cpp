@@ -46,6 +46,8 @@ std::string check_combinations(const HostOptions& o)
     if (!recording && o.record_width) return "--record-size goes with --record";
     if (!recording && o.record_rate) return "--record-rate goes with --record";
     if (!recording && o.force) return "--force goes with --record (it allows replacing an existing file)";
+    if (o.headless && o.calm && !recording)
+        return "--calm shows the window's or a recording's pictures calmed; with --headless it goes with --record";
     if (o.headless) {
         if (o.stats) return "--stats reports the window's presented frame rate; there is none with --headless";
         if (o.fullscreen || o.window_width) return "--fullscreen and --window are for the window, not --headless";
@@ -81,6 +83,9 @@ const char* host_usage()
            "  --record-rate N         N video frames per second, each the retrace shown at its\n"
            "                          moment (default: one per retrace, about 70.086)\n"
            "  --force                 let --record replace an existing file\n"
+           "  --calm                  (window, --record) the calm view: the flicker of the\n"
+           "                          intro blended away, for viewers sensitive to flashing\n"
+           "  --no-notice             (window) skip the first start's notice on flashing\n"
            "  --fullscreen            (window) start in full screen\n"
            "  --window WxH            (window) open the window at this size\n"
            "  --audio-device NAME     (window) play through this device\n"
@@ -93,7 +98,9 @@ const char* host_usage()
            "and Page Down go to the part before and the next; Home starts again; holding Tab\n"
            "runs four times as fast; O (or a click) shows the timeline, where a click seeks;\n"
            "the key M mutes and + and - change the volume; F11 or Alt+Enter toggles full\n"
-           "screen; F12 saves a screenshot.\n"
+           "screen; F12 saves a screenshot; C turns the calm view on and off.\n"
+           "Warning: the intro flickers quickly between light and dark for a few seconds,\n"
+           "which may affect viewers sensitive to flashing lights; --calm avoids it.\n"
            "The sound card is set by ULTRASND, for example ULTRASND=240,1,1,5; without it\n"
            "the show runs silent and waits at the page before the figure until Esc.\n"
            "Exit status: 0 at the show's end or after Esc; 1 when a file cannot be read,\n"
@@ -121,6 +128,8 @@ void add_options(CLI::App& app, HostOptions& o, RawOptions& raw)
     app.add_flag("--version", o.version);
     app.add_flag("--stats", o.stats);
     app.add_flag("--force", o.force);
+    app.add_flag("--calm", o.calm);
+    app.add_flag("--no-notice", o.no_notice);
     app.add_flag("--fullscreen", o.fullscreen);
     app.add_flag("--list-parts", o.list_parts);
     app.add_flag("--list-audio-devices", o.list_audio_devices);
