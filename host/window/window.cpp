@@ -37,6 +37,8 @@
 #include "host/session/show_control.h"
 #include "host/session/show_parts.h"
 #include "host/session/start_at.h"
+#include "host/window/calm_frames.h"
+#include "host/window/first_run_notice.h"
 #include "host/window/scancodes.h"
 #include "host/window/timeline_overlay.h"
 #include "host/window/video_window.h"
@@ -88,6 +90,7 @@ struct Mailbox {
     std::optional<PartMap> map;
     // Where the parts began in the run being shown (the title's, until there is a map).
     std::vector<std::int64_t> parts_seen;
+    CalmFrames calm;
 };
 
 Uint32 frame_event = 0;
@@ -170,6 +173,7 @@ private:
     void begin_seek()
     {
         control_.seek_started();
+        box_.calm.forget();
         seek_begun_ = Clock::now();
         audio_.clear();
     }
@@ -199,6 +203,7 @@ private:
                 box_.dac = vga.dac;
                 ++box_.picture_number;
             }
+            if (box_.calm.at_retrace()) ++box_.picture_number;
             box_.frame = frame;
             box_.song_position = song_position.raw();
             box_.song_row = song_row.raw();
@@ -552,6 +557,7 @@ struct WindowSide {
         case SDLK_COMMA:
         case SDLK_o:
         case SDLK_m:
+        case SDLK_c:
         case SDLK_PLUS:
         case SDLK_EQUALS:
         case SDLK_KP_PLUS:
@@ -595,6 +601,10 @@ struct WindowSide {
             audio.set_muted(muted);
             volume_changed = Clock::now();
             volume_shown = true;
+            break;
+        case SDLK_c:
+            box.calm.set(!box.calm.on());
+            host_line("%s", box.calm.on() ? "the calm view: the flicker blended away" : "the exact view");
             break;
         case SDLK_PLUS:
         case SDLK_EQUALS:
@@ -674,9 +684,16 @@ int run_window(const HostOptions& options)
     }
     install_interrupt_signal();
     frame_event = SDL_RegisterEvents(1);
+    say_flash_warning();
     VideoWindow w;
     WindowAudio audio(options.audio_device);  // the machine thread's
     Mailbox box;
+    box.calm.set(options.calm);
+    if (first_run_notice_wanted(options)) {
+        const NoticeAnswer answer = run_first_run_notice(w, options);
+        if (answer == NoticeAnswer::quit) return 0;
+        if (answer == NoticeAnswer::calm) box.calm.set(true);
+    }
     ShowControl control;
     WindowSide side(options, box, control, audio, w);
 
@@ -715,6 +732,7 @@ int run_window(const HostOptions& options)
                     box.shown_pixels = box.pixels;
                     box.shown_dac = box.dac;
                     box.shown_number = box.picture_number;
+                    box.calm.take();
                 }
                 fresh = true;
                 seek_seconds = box.seek_seconds;
@@ -751,7 +769,8 @@ int run_window(const HostOptions& options)
             overlay = [&view, opacity](std::span<std::uint32_t> pixels, int width, int height, int pitch) {
                 draw_timeline(pixels, width, height, pitch, view, opacity);
             };
-        w.present(box.shown_pixels.data(), box.shown_dac.data(), overlay);
+        if (box.calm.showing()) w.present_rgb(box.calm.shown(), overlay);
+        else w.present(box.shown_pixels.data(), box.shown_dac.data(), overlay);
         w.set_title(side.title());
         if (!fresh) continue;
         const Clock::time_point now = Clock::now();

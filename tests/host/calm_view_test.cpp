@@ -13,8 +13,7 @@ namespace {
 
 TEST(CalmView, SrgbRoundTripsAndLinearLight)
 {
-    for (int v = 0; v < 256; ++v)
-        EXPECT_EQ(linear_to_srgb(srgb_to_linear(static_cast<std::uint8_t>(v))), v) << v;
+    for (int v = 0; v < 256; ++v) EXPECT_EQ(linear_to_srgb(srgb_to_linear(static_cast<std::uint8_t>(v))), v) << v;
     EXPECT_EQ(srgb_to_linear(0), 0);
     EXPECT_EQ(srgb_to_linear(255), 65535);
     // Half the light of white is sRGB 188, not 128.

@@ -73,9 +73,7 @@ TEST(FlashAnalysis, FollowsTheGeneralAndRedThresholds)
             const flash::FlashSecond& second = analyser.seconds()[s];
             EXPECT_EQ(second.over_threshold(), c.over) << "second " << s;
             const double counted = c.red ? second.red_flashes : second.general_flashes;
-            if (c.over) {
-                EXPECT_GE(counted, c.hertz - 0.5) << "second " << s;
-            }
+            if (c.over) { EXPECT_GE(counted, c.hertz - 0.5) << "second " << s; }
             if (c.red) {
                 EXPECT_GT(second.red_area, 0.25);
             } else {

@@ -63,7 +63,8 @@ TEST(FlashCheck, ACalmRecordingAtSixtyFramesASecondStaysUnderTheThreshold)
 {
     const std::string dir = make_show_folder();
     std::string out;
-    const std::string record = "cd " + dir + " && env ULTRASND=240,1,1,5 " VOMPA_BINARY
+    const std::string record = "cd " + dir +
+                               " && env ULTRASND=240,1,1,5 " VOMPA_BINARY
                                " --headless --max-frames 701 --record-rate 60 --record ";
     ASSERT_EQ(run_command(record + "exact.mp4 >/dev/null 2>&1", out), 3);  // stopped at --max-frames
     ASSERT_EQ(run_command(record + "calm.mp4 --calm >/dev/null 2>&1", out), 3);

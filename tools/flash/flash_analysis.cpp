@@ -143,7 +143,8 @@ FlashAnalyser::FlashAnalyser(int width, int height, double pictures_per_second)
 
 void FlashAnalyser::add_picture(std::span<const std::uint8_t> rgb)
 {
-    if (rgb.size() < static_cast<std::size_t>(pixels_) * 3) throw std::invalid_argument("flash analysis: short picture");
+    if (rgb.size() < static_cast<std::size_t>(pixels_) * 3)
+        throw std::invalid_argument("flash analysis: short picture");
     const auto& lin = linear_table();
     std::vector<std::array<double, 3>> mean(cells_);
     for (std::size_t i = 0; i < static_cast<std::size_t>(pixels_); ++i) {

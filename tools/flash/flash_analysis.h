@@ -65,7 +65,7 @@ public:
 private:
     // Follows one measure of one pixel from extreme to extreme.
     struct Tracker {
-        float low = 0, high = 0;  // before the first transition: the extremes so far
+        float low = 0, high = 0;    // before the first transition: the extremes so far
         std::int8_t direction = 0;  // of the last transition; 0: none yet
         bool started = false;
         // Whether `value` completes a transition.

@@ -44,9 +44,8 @@ struct Arguments {
     int calm_retraces = calm_blend_retraces;
 };
 
-constexpr const char* usage =
-    "usage: flash_check [--data DIR] [--calm]   check the show, run headless\n"
-    "       flash_check FILE                    check a video file (decoded by ffmpeg)\n";
+constexpr const char* usage = "usage: flash_check [--data DIR] [--calm]   check the show, run headless\n"
+                              "       flash_check FILE                    check a video file (decoded by ffmpeg)\n";
 
 std::optional<Arguments> parse(int argc, char** argv)
 {
@@ -107,8 +106,8 @@ int report(const flash::FlashAnalyser& analyser, const PartsBySecond& parts)
     for (const flash::FlashSecond& s : analyser.seconds()) {
         const bool over = s.over_threshold();
         std::printf("%4lld:%02lld %8.1f %5.1f %6.3f %6.3f  %s%s\n", static_cast<long long>(s.second / 60),
-                    static_cast<long long>(s.second % 60), s.general_flashes, s.red_flashes, s.general_area,
-                    s.red_area, parts.of(s.second).c_str(), over ? "  ABOVE THE THRESHOLD" : "");
+                    static_cast<long long>(s.second % 60), s.general_flashes, s.red_flashes, s.general_area, s.red_area,
+                    parts.of(s.second).c_str(), over ? "  ABOVE THE THRESHOLD" : "");
         if (over) {
             ++seconds_over;
             parts_over.insert(parts.of(s.second));
@@ -126,8 +125,8 @@ int report(const flash::FlashAnalyser& analyser, const PartsBySecond& parts)
     std::printf("worst second: %lld:%02lld (%s), %.1f flashes and %.1f red flashes, %.1f %% of the picture above "
                 "three flashes (%.1f %% red)\n",
                 static_cast<long long>(worst->second / 60), static_cast<long long>(worst->second % 60),
-                parts.of(worst->second).c_str(), worst->general_flashes, worst->red_flashes,
-                worst->general_area * 100, worst->red_area * 100);
+                parts.of(worst->second).c_str(), worst->general_flashes, worst->red_flashes, worst->general_area * 100,
+                worst->red_area * 100);
     if (seconds_over == 0) {
         std::printf("verdict: under the flash threshold in every second\n");
         return 0;
@@ -183,7 +182,8 @@ int check_show(const Arguments& a)
         current_screen_rgb(exact);
         if (a.calm) calm.present(exact, shown);
         const ScreenRgb& picture = a.calm ? shown : exact;
-        const auto second = static_cast<std::int64_t>(std::floor(static_cast<double>(analyser.pictures()) / analyser.rate()));
+        const auto second =
+            static_cast<std::int64_t>(std::floor(static_cast<double>(analyser.pictures()) / analyser.rate()));
         const std::optional<std::size_t> part = part_at(follower.starts(), analyser.pictures() + 1);
         parts.note(second, part);
         if (a.calm && part) difference.add(*part, exact, shown);
@@ -194,7 +194,8 @@ int check_show(const Arguments& a)
     pc::set_console_output([](std::string_view) {});
     const int status = run_session(options, pc::TimeMode::virtual_time, hooks);
     if (status != 0) {
-        std::fprintf(stderr, "flash_check: the show ended with status %d (is its data in the current folder? --data DIR)\n",
+        std::fprintf(stderr,
+                     "flash_check: the show ended with status %d (is its data in the current folder? --data DIR)\n",
                      status);
         return 2;
     }
@@ -217,8 +218,9 @@ std::string quoted(const std::string& text)
 
 std::optional<double> file_rate(const std::string& file)
 {
-    const std::string command = "ffprobe -v error -select_streams v:0 -show_entries stream=avg_frame_rate -of csv=p=0 " +
-                                quoted(file) + " 2>/dev/null";
+    const std::string command =
+        "ffprobe -v error -select_streams v:0 -show_entries stream=avg_frame_rate -of csv=p=0 " + quoted(file) +
+        " 2>/dev/null";
     const std::unique_ptr<std::FILE, PipeCloser> pipe(popen(command.c_str(), "r"));
     if (!pipe) return std::nullopt;
     char line[128] = {};
@@ -243,8 +245,8 @@ int check_file(const Arguments& a)
                      *rate);
         return 2;
     }
-    const std::string command = "ffmpeg -v error -nostdin -i " + quoted(a.file) + " -map 0:v:0 -vf scale=" +
-                                std::to_string(width) + ":" + std::to_string(height) +
+    const std::string command = "ffmpeg -v error -nostdin -i " + quoted(a.file) +
+                                " -map 0:v:0 -vf scale=" + std::to_string(width) + ":" + std::to_string(height) +
                                 ":flags=area -pix_fmt rgb24 -f rawvideo -";
     const std::unique_ptr<std::FILE, PipeCloser> pipe(popen(command.c_str(), "r"));
     if (!pipe) {
