@@ -28,8 +28,7 @@ TEST(FirstRunNotice, MarkerFollowsTheBaseDirectoryRules)
         {nullptr, nullptr, ""},
         {nullptr, "", ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(notice_marker_path(c.xdg, c.home), c.path) << (c.xdg ? c.xdg : "(none)");
+    for (const Case& c : cases) EXPECT_EQ(notice_marker_path(c.xdg, c.home), c.path) << (c.xdg ? c.xdg : "(none)");
 }
 
 TEST(FirstRunNotice, ShownOnTheWindowsFirstStartUnlessSkipped)
@@ -50,8 +49,8 @@ TEST(FirstRunNotice, ShownOnTheWindowsFirstStartUnlessSkipped)
         at_a_minute.start_at = "1:00";
         at_frame.start_at = "f5000";
         const Case cases[] = {
-            {"the window", HostOptions{}, true},     {"--headless", headless, false},
-            {"--no-notice", no_notice, false},       {"--start-at prism", at_prism, false},
+            {"the window", HostOptions{}, true},       {"--headless", headless, false},
+            {"--no-notice", no_notice, false},         {"--start-at prism", at_prism, false},
             {"--start-at 0:02", at_two_seconds, true}, {"--start-at 1:00", at_a_minute, false},
             {"--start-at f5000", at_frame, false},
         };
