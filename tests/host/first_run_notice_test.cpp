@@ -3,6 +3,7 @@
 // and does not come back.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -97,6 +98,47 @@ TEST(FirstRunNotice, WaitsForAKeyOnTheFirstStartOnly)
         EXPECT_NE(read_file(dir + err).find("warning: for a few seconds at its start the intro flickers"),
                   std::string::npos)
             << err;
+    std::filesystem::remove_all(dir);
+}
+
+// What the window shows during the intro, grabbed from the display at 60 frames a second and
+// put through the flash check: the exact view flashes, the calm one (--calm, or C at the
+// notice) does not.
+TEST(FirstRunNotice, TheWindowsCalmViewStaysUnderTheFlashThreshold)
+{
+    if (std::system("command -v xvfb-run xdotool ffmpeg >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs xvfb-run, xdotool and ffmpeg";
+    const std::string dir = make_show_folder();
+    struct Case {
+        const char* name;
+        const char* arguments;
+        const char* keys;  // at the window's first sight
+        int status;        // of the flash check on the grab
+    };
+    const Case cases[] = {
+        {"exact", "--no-notice", "", 1},
+        {"calm", "--no-notice --calm", "", 0},
+        {"calm_at_notice", "", "xdotool key --window $W c\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::create_directories(dir + "/home_" + c.name);
+        std::ofstream(dir + "/" + c.name + ".sh")
+            << "HOME=$PWD/home_" << c.name << " " VOMPA_BINARY " --window 640x480 --max-frames 600 " << c.arguments
+            << " 2>/dev/null & P=$!\n"
+            << "W=$(timeout 60 xdotool search --sync --onlyvisible --name '^vompa' | head -1)\n"
+            << c.keys << "ffmpeg -v error -y -f x11grab -framerate 60 -video_size 640x480 -i $DISPLAY -t 7 -c:v ffv1 "
+            << c.name << ".mkv\nwait $P\n";
+        std::string out;
+        run_real_time_command("cd " + dir + " && env -u XDG_STATE_HOME ULTRASND=240,1,1,5 SDL_AUDIODRIVER=dummy " +
+                                  xvfb_run() + " -s '-screen 0 640x480x24' timeout 120 sh " + c.name +
+                                  ".sh >/dev/null 2>&1",
+                              out);
+        const int status = run_command(FLASH_CHECK_BINARY " " + dir + "/" + c.name + ".mkv", out);
+        std::printf("flash_check of the window's %s view:\n%s", c.name, out.c_str());
+        EXPECT_EQ(status, c.status);
+        EXPECT_NE(out.find(" pictures at 60.000 a second"), std::string::npos);
+    }
     std::filesystem::remove_all(dir);
 }
 
