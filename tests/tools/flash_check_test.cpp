@@ -73,6 +73,7 @@ TEST(FlashCheck, ACalmRecordingAtSixtyFramesASecondStaysUnderTheThreshold)
     std::filesystem::remove_all(dir);
     EXPECT_EQ(exact.status, 1);
     EXPECT_FALSE(parts_above(exact.output).empty());
+    for (const std::string& p : parts_above(exact.output)) EXPECT_EQ(p, "intro");  // named from the show's run
     EXPECT_EQ(calm.status, 0);
     EXPECT_NE(calm.output.find("at 60.000 a second"), std::string::npos);
     EXPECT_NE(calm.output.find("601 pictures"), std::string::npos);

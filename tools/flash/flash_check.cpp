@@ -5,8 +5,10 @@
 //   flash_check [--data DIR] [--calm]     runs the show headless from its first retrace,
 //                                         the card fitted as ULTRASND says (240,1,1,5
 //                                         when it is not set), and checks every retrace
-//   flash_check FILE.mp4|.mkv|...         decodes a video through ffmpeg and checks its
-//                                         pictures at the file's frame rate
+//   flash_check [--data DIR] FILE         decodes a video through ffmpeg and checks its
+//                                         pictures at the file's frame rate; where the
+//                                         show's files are found, its seconds are named
+//                                         by the parts of a run from the show's start
 //
 // Prints a line per second of show time (flashes, red flashes, the share of the picture
 // flashing more than three times, the part of the show), the worst second and a verdict.
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -45,7 +48,7 @@ struct Arguments {
 };
 
 constexpr const char* usage = "usage: flash_check [--data DIR] [--calm]   check the show, run headless\n"
-                              "       flash_check FILE                    check a video file (decoded by ffmpeg)\n";
+                              "       flash_check [--data DIR] FILE       check a video file (decoded by ffmpeg)\n";
 
 std::optional<Arguments> parse(int argc, char** argv)
 {
@@ -64,7 +67,7 @@ std::optional<Arguments> parse(int argc, char** argv)
         } else if (!arg.empty() && arg[0] != '-' && a.file.empty()) a.file = arg;
         else return std::nullopt;
     }
-    if (!a.file.empty() && (a.calm || !a.data_dir.empty())) return std::nullopt;
+    if (!a.file.empty() && a.calm) return std::nullopt;
     return a;
 }
 
@@ -230,6 +233,26 @@ std::optional<double> file_rate(const std::string& file)
     return static_cast<double>(num) / static_cast<double>(den);
 }
 
+// The parts each second of a recording from the show's start shows, from a silent run of
+// the show (nothing when its files are not found).
+PartsBySecond parts_of_a_recording(const Arguments& a, std::int64_t seconds)
+{
+    PartsBySecond parts;
+    HostOptions options;
+    options.headless = true;
+    options.data_dir = a.data_dir;
+    if (std::string error; !enter_data_folder(options, error)) return parts;
+    if (!std::getenv("ULTRASND")) setenv("ULTRASND", "240,1,1,5", 1);
+    const std::function<void(std::string_view)> console = pc::set_console_output([](std::string_view) {});
+    const PartMap map = map_show_parts(options);
+    pc::set_console_output(console);
+    for (std::int64_t s = 0; s < seconds; ++s)
+        for (std::int64_t f = retrace_at_seconds(static_cast<double>(s));
+             f < retrace_at_seconds(static_cast<double>(s + 1)); ++f)
+            parts.note(s, part_at(map.starts, std::max<std::int64_t>(f, 1)));
+    return parts;
+}
+
 int check_file(const Arguments& a)
 {
     // Shares of the picture are what the rules judge: any size decodes to the same grid.
@@ -257,7 +280,7 @@ int check_file(const Arguments& a)
     std::vector<std::uint8_t> picture(static_cast<std::size_t>(width) * height * 3);
     while (std::fread(picture.data(), 1, picture.size(), pipe.get()) == picture.size()) analyser.add_picture(picture);
     std::printf("%s\n", a.file.c_str());
-    return report(analyser, PartsBySecond{});
+    return report(analyser, parts_of_a_recording(a, static_cast<std::int64_t>(analyser.seconds().size())));
 }
 
 }  // namespace
