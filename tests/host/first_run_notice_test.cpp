@@ -14,6 +14,20 @@
 
 namespace {
 
+// Runs `script` in `dir` on a virtual display with a fresh state folder; again when two
+// tests took the same display at once.
+void run_on_display(const std::string& dir, const std::string& script, const std::string& screen)
+{
+    std::string out;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        run_real_time_command("cd " + dir + " && env -u XDG_STATE_HOME ULTRASND=240,1,1,5 SDL_AUDIODRIVER=dummy " +
+                                  xvfb_run() + " -s '-screen 0 " + screen + "x24' timeout 120 sh " + script +
+                                  " >/dev/null 2>xvfb.txt",
+                              out);
+        if (read_file(dir + "/xvfb.txt").find("Xvfb failed to start") == std::string::npos) break;
+    }
+}
+
 TEST(FirstRunNotice, MarkerFollowsTheBaseDirectoryRules)
 {
     struct Case {
@@ -82,12 +96,7 @@ TEST(FirstRunNotice, WaitsForAKeyOnTheFirstStartOnly)
     // The second start runs to its frame limit with no key.
     std::ofstream(dir + "/second.sh") << "HOME=$PWD/home timeout 60 " VOMPA_BINARY
                                          " --max-frames 140 2>stderr2.txt; echo $? >status2.txt\n";
-    std::string out;
-    for (const char* script : {"first.sh", "second.sh"})
-        run_real_time_command("cd " + dir + " && env -u XDG_STATE_HOME ULTRASND=240,1,1,5 SDL_AUDIODRIVER=dummy " +
-                                  xvfb_run() + " -s '-screen 0 1024x768x24' timeout 120 sh " + script +
-                                  " >/dev/null 2>&1",
-                              out);
+    for (const char* script : {"first.sh", "second.sh"}) run_on_display(dir, script, "1024x768");
     EXPECT_EQ(read_file(dir + "/title.txt"), "vompa - a warning before the show\n");
     EXPECT_EQ(read_file(dir + "/waiting.txt"), "waiting\n");
     EXPECT_EQ(read_file(dir + "/marker_early.txt"), "");
@@ -129,11 +138,8 @@ TEST(FirstRunNotice, TheWindowsCalmViewStaysUnderTheFlashThreshold)
             << "W=$(timeout 60 xdotool search --sync --onlyvisible --name '^vompa' | head -1)\n"
             << c.keys << "ffmpeg -v error -y -f x11grab -framerate 60 -video_size 640x480 -i $DISPLAY -t 7 -c:v ffv1 "
             << c.name << ".mkv\nwait $P\n";
+        run_on_display(dir, std::string(c.name) + ".sh", "640x480");
         std::string out;
-        run_real_time_command("cd " + dir + " && env -u XDG_STATE_HOME ULTRASND=240,1,1,5 SDL_AUDIODRIVER=dummy " +
-                                  xvfb_run() + " -s '-screen 0 640x480x24' timeout 120 sh " + c.name +
-                                  ".sh >/dev/null 2>&1",
-                              out);
         const int status = run_command(FLASH_CHECK_BINARY " " + dir + "/" + c.name + ".mkv", out);
         std::printf("flash_check of the window's %s view:\n%s", c.name, out.c_str());
         EXPECT_EQ(status, c.status);
