@@ -12,10 +12,13 @@
 
 #include "host/session/screen_rgb.h"
 
-// The shortest blend that keeps every second of the whole show under the general and red
-// flash thresholds, as tools/flash_check measures it: over 2 retraces the intro's dissolve
-// still flashes over 32 % of the picture, over 3 over 16 % (a quarter is the limit).
-inline constexpr int calm_blend_retraces = 3;
+// The shortest blend under which no patch of the picture, however small, flashes more than
+// three times in any second of the whole show, as tools/flash_check measures it. Over 3
+// retraces the intro's dissolve is under the quarter-of-the-picture limit already (16 % of
+// the picture flashes 28 times a second), over 4 it still flashes 22 times a second over
+// 8 %: under WCAG's smaller area (a quarter of a 10-degree field) both still fail. Over 5
+// nothing flashes.
+inline constexpr int calm_blend_retraces = 5;
 
 // sRGB's transfer function on 8-bit components, linear light as 0..65535.
 std::uint16_t srgb_to_linear(std::uint8_t value);

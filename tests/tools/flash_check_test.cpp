@@ -2,6 +2,7 @@
 // frames a second read back from its file. The figures are printed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -40,6 +41,22 @@ std::vector<std::string> parts_above(const std::string& output)
     return parts;
 }
 
+// The most flashes (general or red, over any area from 1 % of the picture) in a second of
+// the part.
+double most_flashes_in(const std::string& output, const std::string& part)
+{
+    double most = -1;
+    std::istringstream lines(output);
+    std::string line;
+    const std::regex second(R"(^\s*\d+:\d\d\s+(\S+)\s+(\S+)\s+\S+\s+\S+\s+(\S+).*$)");
+    while (std::getline(lines, line)) {
+        std::smatch m;
+        if (std::regex_match(line, m, second) && m[3] == part)
+            most = std::max({most, std::stod(m[1]), std::stod(m[2])});
+    }
+    return most;
+}
+
 TEST(FlashCheck, TheExactShowFlashesInTheIntroOnlyAndTheCalmViewNowhere)
 {
     const Check exact = flash_check("");
@@ -54,6 +71,8 @@ TEST(FlashCheck, TheExactShowFlashesInTheIntroOnlyAndTheCalmViewNowhere)
     EXPECT_EQ(calm.status, 0);
     EXPECT_TRUE(parts_above(calm.output).empty());
     EXPECT_NE(calm.output.find("verdict: under the flash threshold in every second"), std::string::npos);
+    EXPECT_EQ(most_flashes_in(calm.output, "intro"), 0.5);  // the dissolve gone, over any area
+    EXPECT_GE(most_flashes_in(exact.output, "intro"), 30.0);
     EXPECT_NE(calm.output.find("mean absolute difference per channel"), std::string::npos);
 }
 
@@ -75,6 +94,7 @@ TEST(FlashCheck, ACalmRecordingAtSixtyFramesASecondStaysUnderTheThreshold)
     EXPECT_FALSE(parts_above(exact.output).empty());
     for (const std::string& p : parts_above(exact.output)) EXPECT_EQ(p, "intro");  // named from the show's run
     EXPECT_EQ(calm.status, 0);
+    EXPECT_LE(most_flashes_in(calm.output, "intro"), 1.0);
     EXPECT_NE(calm.output.find("at 60.000 a second"), std::string::npos);
     EXPECT_NE(calm.output.find("601 pictures"), std::string::npos);
 }

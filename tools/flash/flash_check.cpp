@@ -12,7 +12,9 @@
 //
 // Prints a line per second of show time (flashes, red flashes, the share of the picture
 // flashing more than three times, the part of the show), the worst second and a verdict.
-// Exit status: 0 under the threshold, 1 above it, 2 when nothing could be checked.
+// Exit status: 0 under the threshold, 1 above it, 2 when nothing could be checked. A line
+// also counts the seconds in which any patch of the picture flashes more than three times
+// (the calm view keeps that at none).
 // With --calm it also prints, for each part, how far the calm pictures are from the exact
 // ones (the mean absolute difference per 8-bit channel).
 #include <array>
@@ -130,6 +132,19 @@ int report(const flash::FlashAnalyser& analyser, const PartsBySecond& parts)
                 static_cast<long long>(worst->second / 60), static_cast<long long>(worst->second % 60),
                 parts.of(worst->second).c_str(), worst->general_flashes, worst->red_flashes, worst->general_area * 100,
                 worst->red_area * 100);
+    // The stricter reading: any area, down to `counted_area` of the picture (WCAG's quarter
+    // of a 10-degree field is smaller than a quarter of the picture).
+    int seconds_flashing = 0;
+    std::set<std::string> parts_flashing;
+    for (const flash::FlashSecond& s : analyser.seconds())
+        if (s.general_flashes > 3 || s.red_flashes > 3) {
+            ++seconds_flashing;
+            parts_flashing.insert(parts.of(s.second));
+        }
+    std::string flashing;
+    for (const std::string& p : parts_flashing) flashing += (flashing.empty() ? " (" : ", ") + p;
+    std::printf("at any area: %d second%s with more than three flashes%s\n", seconds_flashing,
+                seconds_flashing == 1 ? "" : "s", flashing.empty() ? "" : (flashing + ")").c_str());
     if (seconds_over == 0) {
         std::printf("verdict: under the flash threshold in every second\n");
         return 0;
