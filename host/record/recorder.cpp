@@ -116,6 +116,7 @@ int Recorder::open(const HostOptions& options)
         }
     }
     if (options.max_frames) stop_frame_ = *options.max_frames;
+    if (options.calm) calm_.emplace();
     end_retrace_ = recording_end(options, process_card_setting());
 
     std::string error;
@@ -140,6 +141,10 @@ void Recorder::frame(std::int64_t)
     const std::int64_t due = recording::audio_frames_for_video(retraces_);
     if (audio_frames_written_ + (card_fitted_ ? card_slack_samples : 0) < due) pad_audio_to(due);
     ++retraces_;
+    if (calm_) {
+        current_screen_rgb(rgb_);
+        calm_->present(rgb_, calm_rgb_);
+    }
 
     if (plan_.rate == 0) push_frame();
     else
@@ -151,9 +156,10 @@ void Recorder::frame(std::int64_t)
 
 void Recorder::push_frame()
 {
-    current_screen_rgb(rgb_);
+    if (!calm_) current_screen_rgb(rgb_);
+    const ScreenRgb& shown = calm_ ? calm_rgb_ : rgb_;
     std::vector<std::uint8_t> picture = encoder_.video().spare();
-    picture.assign(rgb_.begin(), rgb_.end());
+    picture.assign(shown.begin(), shown.end());
     if (!encoder_.video().push(std::move(picture), interrupt_signalled) || encoder_.audio().failed()) {
         end_progress_line();
         // A stop signal ends the wait for a slow or stopped encoder; the file is then

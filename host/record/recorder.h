@@ -7,11 +7,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "host/record/recorder_format.h"
 #include "host/record/recorder_process.h"
+#include "host/session/calm_view.h"
 #include "host/session/card_setting.h"
 #include "host/session/options.h"
 #include "host/session/screen_rgb.h"
@@ -65,6 +67,9 @@ private:
     bool rate_warned_ = false;
     bool running_ = false;  // the encoder is started and the file not yet finished
     ScreenRgb rgb_{};
+    // --calm: every retrace goes through the blend, the output frames take what it shows.
+    std::optional<CalmView> calm_;
+    ScreenRgb calm_rgb_{};
 
     bool terminal_ = false;
     bool progress_line_open_ = false;

@@ -48,6 +48,8 @@ std::string check_combinations(const HostOptions& o)
     if (!recording && o.record_width) return "--record-size goes with --record";
     if (!recording && o.record_rate) return "--record-rate goes with --record";
     if (!recording && o.force) return "--force goes with --record (it allows replacing an existing file)";
+    if (o.headless && o.calm && !recording)
+        return "--calm shows the window's or a recording's pictures calmed; with --headless it goes with --record";
     if (o.headless) {
         if (o.stats) return "--stats reports the window's presented frame rate; there is none with --headless";
         if (o.fullscreen || o.window_width) return "--fullscreen and --window are for the window, not --headless";
@@ -94,6 +96,13 @@ constexpr std::array option_texts{
                "N video frames per second (1 to 70), each the retrace on the screen at its moment; the sound is "
                "unchanged (default: one frame per retrace, about 70.086 per second)."},
     OptionText{"--force", "", "Let --record replace an existing file."},
+    OptionText{"--calm", "",
+               "(window, --record) The calm view: each picture the mean, in linear light, of the last five "
+               "retraces, so that the intro's flicker becomes a steady fade. The show's timing and sound do not "
+               "change; --screenshot and --trace stay exact."},
+    OptionText{"--no-notice", "",
+               "(window) Do not open on the first start's notice about flashing (for kiosks and scripts). The "
+               "notice is also skipped with --headless and with --start-at a moment after the intro's flicker."},
     OptionText{"--fullscreen", "", "(window) Start in full screen."},
     OptionText{"--window", "WxH", "(window) Open the window at this size."},
     OptionText{"--audio-device", "NAME", "(window) Play through this audio device."},
@@ -143,7 +152,9 @@ std::string usage_text()
                  "and Page Down go to the part before and the next; Home starts again; holding Tab\n"
                  "runs four times as fast; O (or a click) shows the timeline, where a click seeks;\n"
                  "the key M mutes and + and - change the volume; F11 or Alt+Enter toggles full\n"
-                 "screen; F12 saves a screenshot.\n"
+                 "screen; F12 saves a screenshot; C turns the calm view on and off.\n"
+                 "Warning: the intro flickers quickly between light and dark for a few seconds,\n"
+                 "which may affect viewers sensitive to flashing lights; --calm avoids it.\n"
                  "The sound card is set by ULTRASND, for example ULTRASND=240,1,1,5; without it\n"
                  "the show runs silent and waits at the page before the figure until Esc.\n"
                  "Exit status: 0 at the show's end or after Esc; 1 when a file cannot be read,\n"
@@ -218,6 +229,8 @@ void add_options(CLI::App& app, HostOptions& o, RawOptions& raw)
     app.add_flag("--version", o.version);
     app.add_flag("--stats", o.stats);
     app.add_flag("--force", o.force);
+    app.add_flag("--calm", o.calm);
+    app.add_flag("--no-notice", o.no_notice);
     app.add_flag("--fullscreen", o.fullscreen);
     app.add_flag("--list-parts", o.list_parts);
     app.add_flag("--list-audio-devices", o.list_audio_devices);

@@ -29,6 +29,10 @@ struct HostOptions {
     int record_rate = 0;  // output frames per second; 0: one per retrace
     bool force = false;   // replace an existing output file
 
+    // The calm view (host/session/calm_view.h) in the window and recordings.
+    bool calm = false;
+    bool no_notice = false;  // the window: no first start's notice
+
     // The window.
     bool fullscreen = false;
     int window_width = 0;  // 0: the largest whole multiple of 320 x 240 that fits

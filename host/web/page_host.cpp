@@ -16,7 +16,9 @@
 #include <string_view>
 
 #include "host/session/audio_pacer.h"
+#include "host/session/calm_view.h"
 #include "host/session/machine_view.h"
+#include "host/session/screen_rgb.h"
 #include "host/session/session.h"
 #include "pc/firmware/firmware.h"
 #include "support/dac_colour.h"
@@ -71,6 +73,10 @@ void wait_in_page(std::int64_t deadline_ns)
 }
 
 std::array<std::uint32_t, 320 * 200> rgba;
+// The calm view (--calm, the page's key C): every retrace in mode 13h goes through the blend.
+bool calm_on = false;
+std::optional<CalmView> calm;
+ScreenRgb exact_rgb, calm_rgb;
 std::optional<AudioPacer> pacer;
 bool audio_tried = false;
 
@@ -79,6 +85,17 @@ void send_frame(std::int64_t retrace)
 {
     const ScreenView vga = current_screen();
     if (vga.mode != 0x13) return;
+    if (calm_on) {
+        if (!calm) calm.emplace();
+        current_screen_rgb(exact_rgb);
+        calm->present(exact_rgb, calm_rgb);
+        for (std::size_t i = 0; i < rgba.size(); ++i)
+            rgba[i] = 0xFF000000u | calm_rgb[i * 3] | static_cast<std::uint32_t>(calm_rgb[i * 3 + 1]) << 8 |
+                      static_cast<std::uint32_t>(calm_rgb[i * 3 + 2]) << 16;
+        page_frame(static_cast<double>(retrace), rgba.data());
+        return;
+    }
+    calm.reset();
     std::array<std::uint32_t, 256> colours;
     for (std::size_t i = 0; i < colours.size(); ++i)
         colours[i] = 0xFF000000u | dac_to_8bit(vga.dac[i * 3]) |
@@ -118,6 +135,9 @@ EMSCRIPTEN_KEEPALIVE void vompa_paused_for(double milliseconds)
     wall_clock_paused_for(static_cast<std::int64_t>(milliseconds * 1e6));
 }
 
+// The calm view on (1) or off (0).
+EMSCRIPTEN_KEEPALIVE void vompa_set_calm(int on) { calm_on = on != 0; }
+
 }  // extern "C"
 
 int run_page(const HostOptions& options)
@@ -127,6 +147,7 @@ int run_page(const HostOptions& options)
         return 2;
     }
     pc::set_console_output([](std::string_view text) { page_console(text.data(), static_cast<int>(text.size())); });
+    calm_on = options.calm;
     HostHooks hooks;
     hooks.on_retrace = send_frame;
     hooks.on_audio = send_audio;

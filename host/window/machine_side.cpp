@@ -59,6 +59,7 @@ void MachineSide::run()
 void MachineSide::begin_seek(std::int64_t frame)
 {
     control_.seek_started(frame);
+    box_.forget_calm();
     seek_begun_ = Clock::now();
     audio_.clear();
 }

@@ -15,12 +15,19 @@ std::vector<std::uint8_t> Mailbox::post(const Frame& frame, std::span<const std:
         std::copy(dac.begin(), dac.end(), dac_.begin());
         ++picture_number_;
     }
+    if (calm_.at_retrace()) ++picture_number_;
     frame_ = frame;
     frame_.parts = nullptr;
     frame_ready_ = true;
     if (frame.under_way) under_way_seen_ = true;
     if (frame.parts) parts_seen_ = *frame.parts;
     return std::exchange(keys_, {});
+}
+
+void Mailbox::forget_calm()
+{
+    std::lock_guard guard(lock_);
+    calm_.forget();
 }
 
 void Mailbox::set_map(const PartMap& map)
@@ -39,6 +46,7 @@ Mailbox::Taken Mailbox::take()
             shown_pixels_ = pixels_;
             shown_dac_ = dac_;
             shown_number_ = picture_number_;
+            calm_.take();
         }
         taken.fresh = true;
         taken.seek_seconds = frame_.seek_seconds;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/session/part_map.h"
+#include "host/window/calm_frames.h"
 
 class Mailbox {
 public:
@@ -29,6 +30,8 @@ public:
                                    std::span<const std::uint8_t, 768> dac);
     // The part map the machine's thread made for --start-at.
     void set_map(const PartMap& map);
+    // The pictures before a seek are not blended into those after it (the calm view).
+    void forget_calm();
 
     // ---- The window's thread ----------------------------------------------------------
     struct Taken {
@@ -47,12 +50,18 @@ public:
     std::optional<PartMap> map() const;
     std::vector<std::int64_t> parts_seen() const;
     std::int64_t frame() const;
+    // Whether the picture last taken is the calm view's, and that picture.
+    bool calm_showing() const { return calm_.showing(); }
+    const ScreenRgb& calm_shown() const { return calm_.shown(); }
 
     // ---- Either thread ----------------------------------------------------------------
     std::atomic<int> stop_status{-1};  // >= 0: end the run at the next retrace
     std::atomic<bool> show_finished{false};
     std::atomic<bool> shut_down{false};  // the show returned to DOS (not stopped by the host)
     std::atomic<int> status{0};
+    // The calm view on or off (--calm, the key C).
+    void set_calm(bool on) { calm_.set(on); }
+    bool calm_on() const { return calm_.on(); }
 
 private:
     mutable std::mutex lock_;
@@ -65,6 +74,7 @@ private:
     std::vector<std::uint8_t> keys_;
     std::optional<PartMap> map_;
     std::vector<std::int64_t> parts_seen_;  // where the parts began in the run being shown
+    CalmFrames calm_;
 
     // The window thread's alone.
     std::array<std::uint8_t, 64000> shown_pixels_{};

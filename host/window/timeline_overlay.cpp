@@ -130,3 +130,15 @@ std::optional<std::int64_t> timeline_frame_at(const TimelineBar& bar, int x, int
         std::clamp(static_cast<double>(x - bar.track_left) / std::max(1, bar.track_right - bar.track_left), 0.0, 1.0);
     return 1 + static_cast<std::int64_t>(f * static_cast<double>(std::max<std::int64_t>(1, last_frame - 1)) + 0.5);
 }
+
+void draw_overlay_text(std::span<std::uint32_t> pixels, int width, int height, int pitch, int x, int y,
+                       const std::string& text, int scale, std::uint32_t rgb)
+{
+    const Canvas canvas{pixels, width, height, pitch, 1.0};
+    canvas.text(x, y, text, scale, rgb);
+}
+
+int overlay_text_width(const std::string& text, int scale)
+{
+    return static_cast<int>(text.size()) * glyph_width * scale;
+}

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 struct TimelineView {
     std::span<const std::int64_t> part_starts;  // the first retrace of each part (show_part_names)
@@ -29,6 +30,12 @@ TimelineBar timeline_bar(int width, int height);
 // Draws the bar into XRGB pixels (`pitch` pixels a row), `opacity` 0..1 as it fades.
 void draw_timeline(std::span<std::uint32_t> pixels, int width, int height, int pitch, const TimelineView& view,
                    double opacity);
+
+// Text in the show's own font (lower case, digits and some signs) at `scale` pixels per
+// font pixel, its top left at (x, y); and how wide it is.
+void draw_overlay_text(std::span<std::uint32_t> pixels, int width, int height, int pitch, int x, int y,
+                       const std::string& text, int scale, std::uint32_t rgb);
+int overlay_text_width(const std::string& text, int scale);
 
 // The retrace a click at (x, y) asks for, when it falls on the panel.
 std::optional<std::int64_t> timeline_frame_at(const TimelineBar& bar, int x, int y, std::int64_t last_frame);

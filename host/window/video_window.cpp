@@ -95,7 +95,33 @@ bool VideoWindow::take_picture(const std::uint8_t* pixels, const std::uint8_t* d
 // enlargement fitted smoothly, see SharpScaler) and shows it.
 void VideoWindow::present(const std::uint8_t* pixels, const std::uint8_t* dac, const WindowOverlay& overlay)
 {
-    const bool changed = take_picture(pixels, dac);
+    draw(take_picture(pixels, dac), overlay);
+}
+
+void VideoWindow::present_rgb(const ScreenRgb& rgb, const WindowOverlay& overlay) { draw(take_rgb(rgb), overlay); }
+
+// The next indexed picture is taken whole: source_ holds RGB now.
+bool VideoWindow::take_rgb(const ScreenRgb& rgb)
+{
+    taken_ = false;
+    bool any = false;
+    for (std::size_t y = 0; y < screen_height; ++y) {
+        bool row_changed = false;
+        for (std::size_t x = 0; x < screen_width; ++x) {
+            const std::size_t i = y * screen_width + x;
+            const std::uint32_t colour =
+                (std::uint32_t{rgb[i * 3]} << 16) | (std::uint32_t{rgb[i * 3 + 1]} << 8) | rgb[i * 3 + 2];
+            row_changed |= source_[i] != colour;
+            source_[i] = colour;
+        }
+        changed_[y] = row_changed;
+        any |= row_changed;
+    }
+    return any;
+}
+
+void VideoWindow::draw(bool changed, const WindowOverlay& overlay)
+{
     if (!changed && shown_ && !overlay && !overlay_shown_) return;
 
     shown_ = false;

@@ -30,6 +30,8 @@ public:
     // Shows a copy of the screen: 64000 pixels and the 768-byte DAC, then the overlay.
     // The same picture as the one shown, with no overlay then or now, is left as it is.
     void present(const std::uint8_t* pixels, const std::uint8_t* dac, const WindowOverlay& overlay = {});
+    // The same for a picture in RGB already (the calm view's).
+    void present_rgb(const ScreenRgb& rgb, const WindowOverlay& overlay = {});
     void toggle_fullscreen();
     // What the window shows may have been lost (it was exposed, resized, moved): the next
     // present draws the whole picture again.
@@ -49,6 +51,8 @@ private:
     // Converts the rows of `pixels` that differ from the picture taken last (all of them
     // when the DAC differs) into source_, noting them in changed_; false when none did.
     bool take_picture(const std::uint8_t* pixels, const std::uint8_t* dac);
+    bool take_rgb(const ScreenRgb& rgb);
+    void draw(bool changed, const WindowOverlay& overlay);
 
     SharpScaler scaler_;
     // The picture taken last: its pixels and DAC, and in XRGB.

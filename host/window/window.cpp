@@ -22,6 +22,7 @@
 #include "host/session/session.h"
 #include "host/session/show_control.h"
 #include "host/session/stop_signals.h"
+#include "host/window/first_run_notice.h"
 #include "host/window/machine_side.h"
 #include "host/window/mailbox.h"
 #include "host/window/present_stats.h"
@@ -122,6 +123,8 @@ public:
         while (!box_.show_finished) step();
     }
     const PresentStats& stats() const { return stats_; }
+    // The first start's notice on flashing, in the window the show will then play in.
+    NoticeAnswer first_run_notice() { return run_first_run_notice(window_, options_); }
 
 private:
     // Events, then the frame the machine handed over, if any.
@@ -183,7 +186,8 @@ private:
             overlay = [&view, opacity](std::span<std::uint32_t> pixels, int width, int height, int pitch) {
                 draw_timeline(pixels, width, height, pitch, view, opacity);
             };
-        window_.present(box_.shown_pixels(), box_.shown_dac(), overlay);
+        if (box_.calm_showing()) window_.present_rgb(box_.calm_shown(), overlay);
+        else window_.present(box_.shown_pixels(), box_.shown_dac(), overlay);
         window_.set_title(side_.title());
         if (taken.fresh)
             stats_.presented(std::chrono::steady_clock::now(), taken.frame, taken.seek_seconds, taken.sound_lag,
@@ -208,10 +212,17 @@ int run_window(const HostOptions& options)
     const SdlSession sdl;
     install_stop_signals();
     frame_event = SDL_RegisterEvents(1);
+    say_flash_warning();
     WindowAudio audio(options.audio_device);  // the machine thread's
     Mailbox box;
+    box.set_calm(options.calm);
     ShowControl control;
     WindowLoop loop(options, box, control, audio);
+    if (first_run_notice_wanted(options)) {
+        const NoticeAnswer answer = loop.first_run_notice();
+        if (answer == NoticeAnswer::quit) return 0;
+        if (answer == NoticeAnswer::calm) box.set_calm(true);
+    }
     MachineSide machine(options, box, control, audio, wake_window_thread);
     std::thread machine_thread([&] {
         machine.run();

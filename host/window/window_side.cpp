@@ -191,6 +191,7 @@ bool WindowSide::is_host_key(SDL_Keycode key)
     case SDLK_COMMA:
     case SDLK_o:
     case SDLK_m:
+    case SDLK_c:
     case SDLK_PLUS:
     case SDLK_EQUALS:
     case SDLK_KP_PLUS:
@@ -234,6 +235,10 @@ bool WindowSide::handle_host_key(const SDL_Keysym& k, bool shift)
         audio.set_muted(muted);
         volume_changed = Clock::now();
         volume_shown = true;
+        break;
+    case SDLK_c:
+        box.set_calm(!box.calm_on());
+        host_line("%s", box.calm_on() ? "the calm view: the flicker blended away" : "the exact view");
         break;
     case SDLK_PLUS:
     case SDLK_EQUALS:

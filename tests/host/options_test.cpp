@@ -48,6 +48,7 @@ TEST(Options, RefusedCommandLinesSayWhy)
         {{"--headless", "--record", "a.mp4", "--record-rate", "0"},
          "--record-rate takes frames per second from 1 to 70"},
         {{"--headless", "--force"}, "--force goes with --record"},
+        {{"--headless", "--calm"}, "with --headless it goes with --record"},
         {{"--headless", "--stats"}, "--stats reports the window's presented frame rate"},
         {{"--headless", "--fullscreen"}, "--fullscreen and --window are for the window"},
         {{"--headless", "--audio-device", "x"}, "--audio-device is for the window"},
@@ -120,11 +121,19 @@ TEST(Options, AcceptedValuesArriveWhole)
     EXPECT_EQ(o->start_at, "1:30");
     EXPECT_EQ(o->trace_path, "t.txt");
 
-    const auto w = parse({"--window", "1001x750", "--audio-device", "Card 2", "--stats"}, error);
+    const auto w =
+        parse({"--window", "1001x750", "--audio-device", "Card 2", "--stats", "--calm", "--no-notice"}, error);
     ASSERT_TRUE(w) << error;
     EXPECT_EQ(w->window_width, 1001);
     EXPECT_EQ(w->audio_device, "Card 2");
     EXPECT_TRUE(w->stats);
+    EXPECT_TRUE(w->calm);
+    EXPECT_TRUE(w->no_notice);
+    EXPECT_FALSE(o->calm);
+
+    const auto calm_recording = parse({"--headless", "--record", "x.mp4", "--calm"}, error);
+    ASSERT_TRUE(calm_recording) << error;
+    EXPECT_TRUE(calm_recording->calm);
 }
 
 }  // namespace

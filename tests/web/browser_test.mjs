@@ -228,3 +228,49 @@ test('a missing or damaged vompa.wasm is said on the page, and Play stays off', 
     assert.equal(await page.evaluate(`document.getElementById('play').disabled`), true, dir);
   }
 });
+
+// The Play screen warns of the intro's flashing and offers the calm view beside Play; the
+// browser remembers the choice. Calm, the intro's pictures are blends, none of them the
+// headless host's; the key C goes back to the exact pictures (the prism's, to the pixel).
+test('the calm view: a remembered choice beside Play, and the key C', async () => {
+  page = await browser.openPage(1024, 800);
+  const url = `${origin}/page/`;
+  await page.load(url);
+  await until(`!document.getElementById('play').disabled`, 20);
+  assert.match(await page.evaluate(`document.getElementById('warning').textContent`), /flashing lights/);
+  assert.equal(await page.evaluate(`document.getElementById('calm').checked`), false);
+  await click('calm');
+  assert.equal(await page.evaluate(`localStorage.getItem('vompa.calm')`), '1');
+  await page.load(url);
+  await until(`!document.getElementById('play').disabled`, 20);
+  assert.equal(await page.evaluate(`document.getElementById('calm').checked`), true);
+  await click('play');
+  await page.evaluate(`(() => {
+    const v = window.vompa, canvas = document.getElementById('screen');
+    v.captures = {};
+    v.onPresent = (entry) => {
+      if (v.first13h === null) return;
+      const k = entry.retrace - v.first13h;
+      if (k !== 200 && k !== 900) return;
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      const across = canvas.width / 320, down = canvas.height / 200, rgb = [];
+      for (let y = 0; y < 200; ++y)
+        for (let x = 0; x < 320; ++x) {
+          const i = (Math.floor((y + 0.5) * down) * canvas.width + Math.floor((x + 0.5) * across)) * 4;
+          rgb.push(data[i], data[i + 1], data[i + 2]);
+        }
+      v.captures[k] = rgb;
+    };
+  })()`);
+  await until(`window.vompa.captures[200] !== undefined`, 30);
+  await key('KeyC', 67);
+  assert.equal(await page.evaluate(`localStorage.getItem('vompa.calm')`), '0');
+  await until(`window.vompa.captures[900] !== undefined`, 30);
+  const captures = await page.evaluate(`window.vompa.captures`);
+  const first = firstMode13h(readFileSync(join(nativeRun([902]), 'trace.txt'), 'utf8'));
+  const shots = nativeRun([199, 200, 201, 899, 900, 901].map((k) => first + k));
+  const against = (k) => [-1, 0, 1].map((d) =>
+    differingPixels(readPng(join(shots, `${first + k + d}.png`)).rgb, Buffer.from(captures[k])));
+  assert.ok(!against(200).includes(0), `calm, 200 retraces in: ${against(200)} pixels differ from the exact ones`);
+  assert.ok(against(900).includes(0), `after C, 900 retraces in: ${against(900)} pixels differ from the exact ones`);
+});

@@ -297,8 +297,31 @@
     else $('player').requestFullscreen().catch(() => {});
   }
 
+  // The calm view: the choice beside Play (or ?calm in the address), remembered by the
+  // browser; the key C turns it on and off while the show runs.
+  const calmKey = 'vompa.calm';
+  function rememberCalm(on) {
+    try { localStorage.setItem(calmKey, on ? '1' : '0'); } catch (e) { /* storage refused: not remembered */ }
+  }
+  function rememberedCalm() {
+    try { return localStorage.getItem(calmKey) === '1'; } catch (e) { return false; }
+  }
+  $('calm').checked = new URLSearchParams(location.search).has('calm') || rememberedCalm();
+  $('calm').addEventListener('change', () => rememberCalm($('calm').checked));
+  page.calm = $('calm').checked;
+
   function onKey(e) {
     const down = e.type === 'keydown';
+    if (e.code === 'KeyC' && page.running && !page.ended) {
+      e.preventDefault();
+      if (down && !e.repeat) {
+        page.calm = !page.calm;
+        $('calm').checked = page.calm;
+        rememberCalm(page.calm);
+        Module._vompa_set_calm(page.calm ? 1 : 0);
+      }
+      return;
+    }
     if (e.code === 'F11' || (e.code === 'Enter' && e.altKey)) {
       e.preventDefault();
       if (down && !e.repeat) toggleFullscreen();
@@ -324,7 +347,8 @@
     $('pause').disabled = false;
     page.running = true;
     // Let the page show the console before start-up's tables take the thread.
-    setTimeout(() => Module.callMain([]), 20);
+    page.calm = $('calm').checked;
+    setTimeout(() => Module.callMain(page.calm ? ['--calm'] : []), 20);
   }
 
   document.addEventListener('keydown', onKey);
