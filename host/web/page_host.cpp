@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -79,6 +80,8 @@ EM_JS(void, worker_checked, (int status, const char* text, int length), {
 
 // A run ended to run the show again to another retrace (never a process's status).
 constexpr int restart_status = -1;
+
+const std::int64_t frame_ns = std::llround((retrace_seconds(2) - retrace_seconds(1)) * 1e9);
 
 ShowControl control;
 std::int64_t first_start = 0;
@@ -271,9 +274,10 @@ int run_page(const HostOptions& options)
                 restart_at = *answer.restart_at;
                 throw HostStop{restart_status};
             }
-            // Fast: the wall clock jumps three quarters of a frame at every retrace, so a
-            // frame takes a quarter of its time.
-            if (fast) pc::set_wall_clock(std::max(pc::machine().now, pc::wall_now()) + pc::ticks_per_frame * 3 / 4);
+            // Fast: the wall clock's origin moves back three quarters of a frame at every
+            // retrace, so a frame takes a quarter of its time and the machine still
+            // returns to the page at its waits (where the page presents).
+            if (fast) pc::machine().wall_origin_ns -= frame_ns * 3 / 4;
         };
         hooks.on_audio = send_audio;
         woken_ns = page_time_ns();

@@ -34,7 +34,10 @@
     const whole = Math.max(0, Math.floor(s));
     return `${Math.floor(whole / 60)}:${String(whole % 60).padStart(2, '0')}`;
   }
-  const clamp = (retrace) => Math.min(Math.max(1, retrace), lastRetrace());
+  // Within the show's pictures: from the intro's first (before it the screen is text) to
+  // the end, or without the card to the hold.
+  const firstRetrace = () => (state.map && state.map.starts.length ? state.map.starts[0] : 1);
+  const clamp = (retrace) => Math.min(Math.max(firstRetrace(), retrace), lastRetrace());
 
   // A link's moment: "1:30", "90", "90s", "1m30s", "f5000" or a part's name.
   function parseMoment(text) {
@@ -460,6 +463,9 @@
     active();
   }
 
+  // Full screen as the page last heard of it (the change is told a frame after it is made).
+  let wasFullscreen = false, leftFullscreenAt = -Infinity;
+
   // ---- Keys: the window's, and the browser players' habits.
   function onKey(e) {
     const down = e.type === 'keydown';
@@ -470,18 +476,24 @@
       if (down && e.repeat && page.running && !page.ended) {
         e.preventDefault();
         if (!state.fast) Module._vompa_set_fast(1);
-        state.fast = true;
+        state.fast = page.fast = true;
       } else if (!down && state.fast) {
         Module._vompa_set_fast(0);
-        state.fast = false;
+        state.fast = page.fast = false;
       }
       return;
     }
-    const inField = e.target && (e.target.id === 'link-field' || e.target.id === 'volume');
+    // The link's text field takes its keys; the volume slider its arrows and the like.
+    const target = e.target && e.target.id;
+    const inField = target === 'link-field' ||
+      (target === 'volume' && /^(Arrow|Page|Home|End)/.test(e.code));
     const shortcut = playerKey(e);
     if (!shortcut) {
-      if (e.code === 'Escape' && document.fullscreenElement) {
-        if (down) document.exitFullscreen();
+      // The browser itself leaves full screen at Esc, and may deliver the key after it
+      // has: an Esc just after leaving is that one, not one for the show.
+      const fullscreenEsc = document.fullscreenElement || wasFullscreen || performance.now() - leftFullscreenAt < 500;
+      if (e.code === 'Escape' && fullscreenEsc) {
+        if (down && document.fullscreenElement) document.exitFullscreen();
         e.preventDefault();
         return;
       }
@@ -548,6 +560,8 @@
   seek.addEventListener('pointerup', onSeekUp);
   seek.addEventListener('pointercancel', onSeekUp);
   document.addEventListener('fullscreenchange', () => {
+    wasFullscreen = !!document.fullscreenElement;
+    if (!wasFullscreen) leftFullscreenAt = performance.now();
     $('fullscreen').textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
   });
   if (!document.fullscreenEnabled) {

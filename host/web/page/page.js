@@ -163,6 +163,7 @@
     presented: 0,
     presents: [],      // { t, retrace, mark, heard, measured } of each new picture, for the tests
     scrubbing: false,  // a drag on the seek bar shows previews instead
+    fast: false,       // four times real time, silent (Tab held)
     seekAsked: null,   // { retrace, t }: a seek under way
     seekLandedAt: null,
     seeks: [],         // { retrace, ms }: from the ask to its first picture
@@ -172,7 +173,7 @@
     waitUntil(deadline, wake) {
       this.wake = wake;
       this.deadline = deadline;
-      if (!this.paused) this.arm();
+      if (!this.paused || this.seekAsked) this.arm();
       this.schedulePresent();
     },
     arm() {
@@ -181,7 +182,7 @@
     resume() {
       this.timer = 0;
       const wake = this.wake;
-      if (!wake || this.paused) return;
+      if (!wake || (this.paused && !this.seekAsked)) return;
       this.wake = null;
       try {
         wake();
@@ -203,7 +204,9 @@
       const sound = this.sound;
       const landing = this.seekLandedAt === retrace;
       if (landing) this.seekLandedAt = null;
-      this.ring.push({ retrace, mark: sound && sound.opened && !landing ? sound.sent : null, image });
+      // Fast-forward is silent: its pictures are due as they come.
+      const timed = sound && sound.opened && !landing && !this.fast;
+      this.ring.push({ retrace, mark: timed ? sound.sent : null, image });
       if (landing && this.paused) {
         this.present();
         return;
@@ -260,7 +263,7 @@
           this.presents.push({ t: now, retrace: pick.retrace, mark: pick.mark, heard, measured });
         }
         if (this.onPresent) this.onPresent(pick);
-        if (this.seekAsked && pick.retrace === this.seekAsked.retrace) {
+        if (this.seekAsked && this.seekAsked.begun && pick.retrace >= this.seekAsked.retrace) {
           this.seeks.push({ retrace: pick.retrace, ms: now - this.seekAsked.t });
           this.seekAsked = null;
           if (this.onSeekShown) this.onSeekShown(pick);
@@ -278,22 +281,22 @@
       if (this.sound && this.sound.opened) this.sound.drop();
       if (!this.seekAsked) this.seekAsked = { retrace, t: performance.now() };
       this.seekAsked.retrace = retrace;
+      this.seekAsked.begun = true;
     },
     seekLanded(retrace) {
       this.seekLandedAt = retrace;
       if (this.paused) this.pausedAt = performance.now();
     },
-    // Asks the program for a seek; a paused machine is woken for the one retrace it takes.
+    // Asks the program for a seek. A paused machine runs on in real time to its next
+    // retrace, where the seek begins, and is held again once the seek's picture is up.
     seek(retrace) {
       if (!this.running || this.ended) return;
-      this.seekAsked = { retrace, t: performance.now() };
+      this.seekAsked = { retrace, t: performance.now(), begun: false };
       Module._vompa_seek(retrace);
-      if (this.paused && this.wake) {
-        const wake = this.wake;
-        this.wake = null;
+      if (this.paused) {
         Module._vompa_paused_for(performance.now() - this.pausedAt);
         this.pausedAt = performance.now();
-        try { wake(); } catch (e) { if (!(e && e.name === 'ExitStatus')) throw e; }
+        if (this.wake && !this.timer) this.arm();
       }
     },
     // The retrace on screen, or the one a seek is going to.
