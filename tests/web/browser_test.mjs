@@ -407,6 +407,19 @@ test('the other keys: fast-forward, timeline, help, screenshot, full screen and 
   assert.equal(await page.evaluate(`document.getElementById('help').hidden`), false);
   await click('help-close');
   assert.equal(await page.evaluate(`document.getElementById('help').hidden`), true);
+  await click('keys');
+  assert.equal(await page.evaluate(`document.getElementById('help').hidden`), false);
+  await key('Escape', 27);
+  assert.equal(await page.evaluate(`document.getElementById('help').hidden`), true, 'Esc closes the keys first');
+  // A click on the picture keeps the controls up; the volume slider takes its arrows.
+  await click('screen');
+  assert.ok(await page.evaluate(`window.vompaPlayer.pinned`));
+  await click('screen');
+  await page.evaluate(`document.getElementById('volume').focus()`);
+  await key('ArrowLeft', 37);
+  assert.equal(await page.evaluate(`window.vompa.sound.gain.gain.value.toFixed(2)`), '0.90');
+  await key('ArrowRight', 39);
+  await page.evaluate(`document.activeElement.blur()`);
   const downloads = mkdtempSync(join(work, 'downloads-'));
   await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   await key('F12', 123);
@@ -426,6 +439,13 @@ test('the other keys: fast-forward, timeline, help, screenshot, full screen and 
   await until(`!!document.fullscreenElement`, 5);
   await click('fullscreen');
   await until(`!document.fullscreenElement`, 5);
+  const [x, y] = await page.evaluate(`(() => { const r = document.getElementById('screen').getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 3]; })()`);
+  for (const clickCount of [1, 2])
+    for (const type of ['mousePressed', 'mouseReleased']) await page.command('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount });
+  await until(`!!document.fullscreenElement`, 5);
+  await key('KeyF', 70);
+  await until(`!document.fullscreenElement`, 5);
+  assert.equal(await page.evaluate(`window.vompa.ended`), false);
 });
 
 test('the copied link starts there; the pause and play button', async () => {

@@ -354,11 +354,19 @@
   window.vompa = page;
 
   // ---- Keys the player does not take go to the show as the PC keyboard's.
+  // A key's release goes to the show only after its press did (the player may have taken
+  // the press: Esc that closed the keys' list).
+  const keysDown = new Set();
   page.showKey = function (e) {
     const code = scanCodes[e.code];
     if (code === undefined || !page.running || page.ended) return false;
+    const down = e.type === 'keydown';
+    if (!down && !keysDown.has(code)) return false;
     e.preventDefault();
-    if (!e.repeat) Module._vompa_key(e.type === 'keydown' ? code : code | 0x80);
+    if (e.repeat) return true;
+    if (down) keysDown.add(code);
+    else keysDown.delete(code);
+    Module._vompa_key(down ? code : code | 0x80);
     return true;
   };
   page.screen = screen;
