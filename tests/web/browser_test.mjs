@@ -557,6 +557,13 @@ for (const [name, width, height, mobile] of [['phone', 390, 844, true], ['wide',
       assert.ok(contrast(rgb(c.color), [0, 0, 0]) >= 4.5, `${c.id} text ${c.color}`);
       if (c.borderWidth > 0) assert.ok(contrast(rgb(c.border), [0, 0, 0]) >= 3, `${c.id} edge ${c.border}`);
     }
+    // The parts' names on their segments.
+    const labels = await page.evaluate(`[...document.querySelectorAll('.part')].map((e) => {
+      const s = getComputedStyle(e), own = s.backgroundColor;
+      return { name: e.textContent, color: s.color, background: own === 'rgba(0, 0, 0, 0)' ? getComputedStyle(e.parentElement).backgroundColor : own };
+    })`);
+    assert.equal(labels.length, parts.length);
+    for (const l of labels) assert.ok(contrast(rgb(l.color), rgb(l.background)) >= 4.5, `${l.name}: ${l.color} on ${l.background}`);
     // Tab goes through the controls with a visible focus ring.
     const ids = [];
     for (let i = 0; i < 12; ++i) {
