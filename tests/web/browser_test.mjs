@@ -282,7 +282,7 @@ async function seekBarPoint(retrace) {
 const barRetrace = (x) => page.evaluate(`(() => { const r = document.getElementById('parts').getBoundingClientRect();
   return Math.max(1, Math.round(Math.min(1, Math.max(0, (${x} - r.left) / r.width)) * ${lastRetrace})); })()`);
 
-test('the worker maps the parts as stored and makes the previews, and the page stays within 64 MiB', async () => {
+test('the worker maps the parts as stored and makes a preview every 2 s', async () => {
   await until(`window.vompaPlayer.previewsMs !== null`, 30);
   const player = await page.evaluate(`(() => { const p = window.vompaPlayer;
     return { map: p.map, previews: p.previews.map((v) => v.retrace), mapMs: p.mapMs, previewsMs: p.previewsMs,
@@ -298,8 +298,8 @@ test('the worker maps the parts as stored and makes the previews, and the page s
   // The previews' buffers lie outside the JavaScript heap's count: added as they are.
   const previews = await page.evaluate(`window.vompaPlayer.previews.reduce((n, p) => n + p.pixels.byteLength + p.palette.byteLength, 0)`);
   const mib = (usedSize + wasm + previews) / 1048576;
+  // Figures only (scripts/measure_web.mjs measures them against their goals).
   console.log(`# map ${player.mapMs.toFixed(0)} ms, ${player.previews.length} previews ${player.previewsMs.toFixed(0)} ms, the worker's heap ${(player.workerHeap / 1048576).toFixed(1)} MiB; Play to first picture ${player.firstPicture.toFixed(0)} ms; page memory ${mib.toFixed(1)} MiB (JavaScript ${(usedSize / 1048576).toFixed(1)}, program ${(wasm / 1048576).toFixed(1)}, previews ${(previews / 1048576).toFixed(1)})`);
-  assert.ok(mib <= 64, `the page holds ${mib} MiB`);
 });
 
 test('keys: pause, steps, j and l, arrows, digits, parts, Home, as the headless host shows them', async () => {
