@@ -111,7 +111,8 @@
         if (page.ultrasnd) Module.ENV.ULTRASND = page.ultrasnd;
       }],
       onRuntimeInitialized: () => {
-        $('play').disabled = false;
+        state.runtimeReady = true;
+        readyToPlay();
         $('note').textContent = page.silent
           ? 'Without the sound card: the show waits at the page before the figure until you press Esc.'
           : 'With sound';
@@ -130,6 +131,12 @@
     document.body.appendChild(script);
   }
 
+  // Play once the program is ready and the files' check has said its word (so that
+  // nothing moves under the pointer after Play comes up).
+  function readyToPlay() {
+    if (state.runtimeReady && state.checkDone && !page.running) $('play').disabled = false;
+  }
+
   // ---- The worker: the files' check now, the map and previews after Play.
   function startWorker() {
     const worker = new Worker('worker.js');
@@ -139,6 +146,8 @@
       if (m.checked) {
         if (m.checked.status !== 0) problem("The show cannot start: it says", m.checked.text.replace(/\r/g, '').trim());
         state.checked = m.checked;
+        state.checkDone = true;
+        readyToPlay();
       } else if (m.map) {
         state.map = m.map;
         state.mapMs = performance.now() - state.mapAskedAt;
@@ -155,6 +164,8 @@
       }
     };
     worker.onerror = (e) => {
+      state.checkDone = true;
+      readyToPlay();
       setStatus('The seek bar has no previews: the worker failed.');
       console.error('worker: ' + e.message);
     };
