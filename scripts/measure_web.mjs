@@ -1,10 +1,15 @@
 // The web page's figures in Debian's headless Chromium (with an unthrottled display, as
 // the browser test has it): the presented frames per second and the share of time the
 // page's main thread is busy, each second and over the run, for the whole show with the
-// card or its first SECONDS; then the sizes of the WebAssembly module and of the page.
+// card or its first SECONDS; the time from Play to the first picture, the worker's map and
+// previews, the page's memory (the JavaScript heap, the program's heap and the previews;
+// the goal is 64 MiB); then the sizes of the WebAssembly module and of the page, and the
+// peak memory of the headless run under Node above Node's own for an empty script (the
+// goal is 48 MiB).
 //   node scripts/measure_web.mjs [SECONDS]      (after scripts/web.sh)
-import { spawn } from 'node:child_process';
-import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { spawn, spawnSync } from 'node:child_process';
+import { copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
@@ -51,6 +56,15 @@ try {
     }
     last = now;
   }
+  const player = await page.evaluate(`(() => { const p = window.vompaPlayer;
+    return { first: p.firstPicture, mapMs: p.mapMs, previewsMs: p.previewsMs, workerHeap: p.workerHeapBytes,
+             previews: p.previews.reduce((n, v) => n + v.pixels.byteLength + v.palette.byteLength, 0) }; })()`);
+  await page.command('HeapProfiler.collectGarbage', {});
+  const { usedSize } = await page.command('Runtime.getHeapUsage', {});
+  const wasm = await page.evaluate(`Module.HEAPU8.buffer.byteLength`);
+  const mib = (n) => (n / 1048576).toFixed(1);
+  console.log(`Play to the first picture ${player.first.toFixed(0)} ms; the worker: parts mapped in ${player.mapMs.toFixed(0)} ms, previews in ${player.previewsMs.toFixed(0)} ms more, its heap ${mib(player.workerHeap)} MiB while it runs`);
+  console.log(`the page's memory ${mib(usedSize + wasm + player.previews)} MiB (JavaScript ${mib(usedSize)}, the program ${mib(wasm)}, previews ${mib(player.previews)}; goal 64)`);
   const mean = (key) => seconds_seen.reduce((s, f) => s + f[key], 0) / seconds_seen.length;
   const worst = seconds_seen.reduce((w, f) => (f.busy > w.busy ? f : w), seconds_seen[0]);
   console.log(`over ${seconds_seen.length} s: ${mean('fps').toFixed(2)} frames/s (lowest ${Math.min(...seconds_seen.map((f) => f.fps)).toFixed(1)}), main thread busy ${(mean('busy') * 100).toFixed(1)} % (most ${(worst.busy * 100).toFixed(1)} % in the second up to retrace ${worst.retrace})`);
@@ -61,3 +75,21 @@ try {
 const files = readdirSync(webDir);
 const gzipped = files.reduce((sum, f) => sum + gzipSync(readFileSync(join(webDir, f)), { level: 9 }).length, 0);
 console.log(`vompa.wasm ${(statSync(join(webDir, 'vompa.wasm')).size / 1024).toFixed(0)} KB; the page, ${files.length} files with "vompa.mod" and "chin", ${(gzipped / 1024).toFixed(0)} KB gzipped`);
+
+// The headless run under Node: its peak resident memory above Node's own for an empty script.
+const peak = (args, cwd, env) => {
+  const run = spawnSync(process.execPath, ['--no-experimental-fetch', '-e',
+    `process.on('exit', () => console.error('maxrss ' + process.resourceUsage().maxRSS));
+     process.argv = [process.argv[0], ...${JSON.stringify(args)}];
+     if (process.argv.length > 1) require(process.argv[1]);`], { cwd, env, encoding: 'utf8' });
+  return Number(run.stderr.match(/maxrss (\d+)/)[1]) / 1024;
+};
+const folder = mkdtempSync(join(tmpdir(), 'vompa-measure-'));
+try {
+  for (const f of ['vompa.mod', 'chin']) copyFileSync(join(root, 'data', f), join(folder, f));
+  const empty = peak([], folder, process.env);
+  const show = peak([join(webDir, 'vompa.js'), '--headless'], folder, { ...process.env, ULTRASND: '240,1,1,5' });
+  console.log(`the headless show under Node: peak ${show.toFixed(1)} MiB, ${(show - empty).toFixed(1)} MiB above an empty script's ${empty.toFixed(1)} (goal 48)`);
+} finally {
+  rmSync(folder, { recursive: true, force: true });
+}

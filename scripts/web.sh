@@ -28,7 +28,20 @@ cmake --build "$build" --target vompa
 rm -rf "$out"
 mkdir -p "$out"
 cp "$build/host/web/vompa.js" "$build/host/web/vompa.wasm" "$root"/host/web/page/* \
-   "$root/data/vompa.mod" "$root/data/chin" "$root/README.md" "$root/LICENSE" "$out/"
+   "$root/data/vompa.mod" "$root/data/chin" "$root/LICENSE" "$out/"
+# The preview image of links to the page: the stored picture of the landscape (11 KB, a
+# third of the prism's, to keep the page small).
+cp "$root/tests/show/golden/landscape.png" "$out/preview.png"
+# The README as a page of its own, by Debian's python3-markdown (Debian's Python, not another on PATH).
+{
+  printf '<!doctype html>\n<html lang="en">\n<head>\n<meta charset="utf-8">\n'
+  printf '<meta name="viewport" content="width=device-width, initial-scale=1">\n<title>vompa: README</title>\n'
+  printf '<style>body{max-width:50em;margin:2em auto;padding:0 1em;font:16px/1.5 sans-serif;color:#111;background:#fff}'
+  printf 'pre,code{background:#f2f2f2}pre{padding:.5em;overflow:auto}table{border-collapse:collapse}'
+  printf 'td,th{border:1px solid #999;padding:.2em .5em;text-align:left}a{color:#0645ad}</style>\n</head>\n<body>\n'
+  /usr/bin/python3 -m markdown -x tables -x fenced_code "$root/README.md"
+  printf '</body>\n</html>\n'
+} > "$out/README.html"
 
 wasm=$(stat -c %s "$out/vompa.wasm")
 gzipped=$(for f in "$out"/*; do gzip -9c "$f" | wc -c; done | awk '{s += $1} END {print s}')

@@ -1,7 +1,9 @@
 // support/crc32.h and support/png.h for the WebAssembly build, through Node's zlib. In a
-// browser page, where no trace or screenshot is written, they report failure instead.
+// browser, the CRC-32 (which the page's worker needs to tell the parts apart) is worked
+// out here byte by byte; a PNG is not written there.
 #include <emscripten.h>
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -13,8 +15,8 @@ namespace {
 
 // (The bodies are JavaScript: the C++ formatter leaves them alone.)
 // clang-format off
+EM_JS(int, node_zlib_there, (), { return typeof process == 'object' && typeof require == 'function' ? 1 : 0; });
 EM_JS(double, node_crc32, (const std::uint8_t* bytes, double size, double crc), {
-    if (typeof process != 'object' || typeof require != 'function') throw new Error('CRC-32 needs Node');
     return require('zlib').crc32(HEAPU8.subarray(bytes, bytes + size), crc);
 });
 
@@ -50,11 +52,25 @@ EM_JS(int, node_write_png, (const char* path, int width, int height, const std::
 });
 // clang-format on
 
+constexpr std::array<std::uint32_t, 256> crc_table = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    return table;
+}();
+
 }  // namespace
 
 std::uint32_t crc32(std::span<const std::uint8_t> bytes, std::uint32_t crc)
 {
-    return static_cast<std::uint32_t>(node_crc32(bytes.data(), static_cast<double>(bytes.size()), crc));
+    static const bool node = node_zlib_there() != 0;
+    if (node) return static_cast<std::uint32_t>(node_crc32(bytes.data(), static_cast<double>(bytes.size()), crc));
+    crc = ~crc;
+    for (const std::uint8_t b : bytes) crc = crc_table[(crc ^ b) & 0xFF] ^ (crc >> 8);
+    return ~crc;
 }
 
 bool write_png(const std::string& path, int width, int height, std::span<const std::uint8_t> rgb)

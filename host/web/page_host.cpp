@@ -4,22 +4,38 @@
 // retrace the screen goes to the page as RGBA and the card's output, paced to the page's
 // audio clock, to its audio worklet; the page picks the picture to show at each display
 // frame (page/page.js). The page's keys arrive as set-1 scan codes.
+//
+// A seek (ShowControl) ends the run at its next retrace and runs the show again from its
+// start in virtual time to the retrace asked for, then on in real time, as the window
+// does. The page pauses by not waking the machine; fast-forward moves the wall clock on.
+//
+// In the page's worker (page/worker.js) the same program checks the show's files and
+// maps the parts and the preview pictures of the seek bar, in virtual time.
 #include "host/web/page_host.h"
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/session/audio_pacer.h"
 #include "host/session/calm_view.h"
 #include "host/session/machine_view.h"
+#include "host/session/part_map.h"
 #include "host/session/screen_rgb.h"
 #include "host/session/session.h"
+#include "host/session/show_control.h"
+#include "host/session/show_length.h"
+#include "host/session/show_time.h"
+#include "host/session/start_moment.h"
 #include "pc/firmware/firmware.h"
 #include "support/dac_colour.h"
 
@@ -49,7 +65,29 @@ EM_JS(void, page_audio_drop, (), { Module.vompaPage.audioDrop(); });
 EM_JS(void, page_audio_push, (const std::int16_t* samples, int frames), {
     Module.vompaPage.audioPush(HEAP16.subarray(samples >> 1, (samples >> 1) + frames * 2));
 });
+// A seek begins (the ring and the queue go) and has arrived at its retrace.
+EM_JS(void, page_seek_begun, (double retrace), { Module.vompaPage.seekBegun(retrace); });
+EM_JS(void, page_seek_landed, (double retrace), { Module.vompaPage.seekLanded(retrace); });
+// The worker's side (page/worker.js): the part map, then a picture for the seek bar.
+EM_JS(void, worker_map, (const double* starts, int count, double hold, double last, int ended, int with_card), {
+    Module.vompaWorker.map(Array.from(HEAPF64.subarray(starts >> 3, (starts >> 3) + count)), hold, last, !!ended, !!with_card);
+});
+EM_JS(void, worker_preview, (double retrace, const std::uint8_t* pixels, const std::uint8_t* rgb_palette), {
+    Module.vompaWorker.preview(retrace, HEAPU8.slice(pixels, pixels + 64000), HEAPU8.slice(rgb_palette, rgb_palette + 768));
+});
+EM_JS(void, worker_checked, (int status, const char* text, int length), {
+    Module.vompaWorker.checked(status, UTF8ToString(text, length));
+});
 // clang-format on
+
+// A run ended to run the show again to another retrace (never a process's status).
+constexpr int restart_status = -1;
+
+const std::int64_t frame_ns = std::llround((retrace_seconds(2) - retrace_seconds(1)) * 1e9);
+
+ShowControl control;
+std::int64_t first_start = 0;
+bool fast = false;
 
 // The machine's wall clock: the page's time as it stood when the page last woke the
 // machine. A browser gives that time in coarse steps (0.1 ms, coarser than the 64 us
@@ -107,6 +145,7 @@ void send_frame(std::int64_t retrace)
 
 void send_audio(std::span<const std::int16_t> samples)
 {
+    if (fast) return;  // silent, as the window's fast-forward
     const std::optional<std::uint32_t> card_rate = card_rate_hz();
     if (!audio_tried && card_rate) {
         audio_tried = true;
@@ -138,6 +177,85 @@ EMSCRIPTEN_KEEPALIVE void vompa_paused_for(double milliseconds)
 // The calm view on (1) or off (0).
 EMSCRIPTEN_KEEPALIVE void vompa_set_calm(int on) { calm_on = on != 0; }
 
+// Before the program starts: the retrace its first run starts at (0: the show's start).
+EMSCRIPTEN_KEEPALIVE void vompa_start_at(double retrace) { first_start = static_cast<std::int64_t>(retrace); }
+
+// To retrace `retrace` (0: the show's start, as the program starts it), at the next retrace.
+EMSCRIPTEN_KEEPALIVE void vompa_seek(double retrace) { control.seek_to(static_cast<std::int64_t>(retrace)); }
+
+// Four times real time, silent, while `on`.
+EMSCRIPTEN_KEEPALIVE void vompa_set_fast(int on)
+{
+    fast = on != 0;
+    if (!fast && pacer) pacer->restart();
+}
+
+// The show's clock, as --start-at and --list-parts count it.
+EMSCRIPTEN_KEEPALIVE double vompa_retrace_seconds(double retrace)
+{
+    return retrace_seconds(static_cast<std::int64_t>(retrace));
+}
+EMSCRIPTEN_KEEPALIVE double vompa_retrace_at_seconds(double seconds)
+{
+    return static_cast<double>(retrace_at_seconds(seconds));
+}
+EMSCRIPTEN_KEEPALIVE double vompa_last_retrace_with_card() { return static_cast<double>(show_last_retrace_with_card); }
+
+// A moment as --start-at takes it: its retrace (> 0), a part as -(its index + 1), or 0
+// when it names none.
+EMSCRIPTEN_KEEPALIVE double vompa_parse_moment(const char* when)
+{
+    std::string error;
+    const auto request = parse_start_at(when, error);
+    if (!request) return 0;
+    if (request->part) return -static_cast<double>(*request->part + 1);
+    return static_cast<double>(request->frame);
+}
+
+// The worker's run up to the show's first picture: whether its files load. Reports the
+// status and the console text (the show's own message when one does not).
+EMSCRIPTEN_KEEPALIVE void vompa_check_files()
+{
+    std::string text;
+    auto console = pc::set_console_output([&text](std::string_view t) { text += t; });
+    HostOptions options;
+    options.headless = true;
+    HostHooks hooks;
+    hooks.quiet = true;
+    hooks.on_retrace = [](std::int64_t) {
+        if (show_under_way()) throw HostStop{0};
+    };
+    const int status = run_session(options, pc::TimeMode::virtual_time, hooks);
+    pc::set_console_output(std::move(console));
+    worker_checked(status, text.data(), static_cast<int>(text.size()));
+}
+
+// The worker's map of the show: where each part begins, then the picture at every
+// `every`-th retrace of the show in graphics (to its end, or to the hold without the card).
+EMSCRIPTEN_KEEPALIVE void vompa_map_show(int every)
+{
+    HostOptions options;
+    options.headless = true;
+    const PartMap map = map_show_parts(options);
+    std::vector<double> starts(map.starts.begin(), map.starts.end());
+    worker_map(starts.data(), static_cast<int>(starts.size()), static_cast<double>(map.hold_frame),
+               static_cast<double>(map.last_frame), map.ended ? 1 : 0, map.with_card ? 1 : 0);
+    const std::int64_t last = map.hold_frame ? map.hold_frame : map.last_frame;
+    HostHooks hooks;
+    hooks.quiet = true;
+    hooks.on_retrace = [every, last](std::int64_t frame) {
+        if (frame > last) throw HostStop{0};
+        if (frame % every != 0 || !show_under_way()) return;
+        const ScreenView vga = current_screen();
+        std::array<std::uint8_t, 768> palette;
+        for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = dac_to_8bit(vga.dac[i]);
+        worker_preview(static_cast<double>(frame), vga.pixels.data(), palette.data());
+    };
+    auto console = pc::set_console_output([](std::string_view) {});
+    run_session(options, pc::TimeMode::virtual_time, hooks);
+    pc::set_console_output(std::move(console));
+}
+
 }  // extern "C"
 
 int run_page(const HostOptions& options)
@@ -148,9 +266,42 @@ int run_page(const HostOptions& options)
     }
     pc::set_console_output([](std::string_view text) { page_console(text.data(), static_cast<int>(text.size())); });
     calm_on = options.calm;
-    HostHooks hooks;
-    hooks.on_retrace = send_frame;
-    hooks.on_audio = send_audio;
-    woken_ns = page_time_ns();
-    return run_session(options, pc::TimeMode::real_time, hooks, pc::WallClock{wall_clock_ns, wait_in_page});
+    std::int64_t start = first_start;
+    std::int64_t restart_at = 0;
+    for (bool first = true;; first = false) {
+        // The show's console text belongs to its first run only.
+        if (!first) pc::set_console_output([](std::string_view) {});
+        if (!first || start > 0) {
+            control.seek_started(start);
+            page_seek_begun(static_cast<double>(start));
+            if (pacer) pacer->restart();
+        }
+        HostHooks hooks;
+        hooks.quiet = !first;
+        hooks.start_frame = start;
+        hooks.on_start = [](std::int64_t frame) {
+            // The run to here took the page's time: the real-time run begins now.
+            woken_ns = page_time_ns();
+            wall_clock_from_now();
+            page_seek_landed(static_cast<double>(frame));
+        };
+        hooks.on_retrace = [&restart_at](std::int64_t frame) {
+            send_frame(frame);
+            const ShowControl::Answer answer = control.at_retrace(frame, true);
+            if (answer.restart_at) {
+                restart_at = *answer.restart_at;
+                throw HostStop{restart_status};
+            }
+            // Fast: the wall clock's origin moves back three quarters of a frame at every
+            // retrace, so a frame takes a quarter of its time and the machine still
+            // returns to the page at its waits (where the page presents).
+            if (fast) wall_clock_paused_for(-frame_ns * 3 / 4);
+        };
+        hooks.on_audio = send_audio;
+        woken_ns = page_time_ns();
+        const int status =
+            run_session(options, pc::TimeMode::real_time, hooks, pc::WallClock{wall_clock_ns, wait_in_page});
+        if (status != restart_status) return status;
+        start = restart_at;
+    }
 }

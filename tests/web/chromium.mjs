@@ -49,24 +49,41 @@ export async function launchChromium(extraArgs = []) {
     });
   }
 
-  // A page (tab) of its own, with the session's commands bound to it.
-  async function openPage(width, height) {
+  async function evaluateIn(sessionId, expression) {
+    const r = await send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true }, sessionId);
+    if (r.exceptionDetails) throw new Error(`in the page: ${r.exceptionDetails.exception?.description || r.exceptionDetails.text}`);
+    return r.result.value;
+  }
+
+  // A page (tab) of its own, with the session's commands bound to it; `mobile`: a phone's
+  // window with touch. Frames from another origin are attached as they come (`frames`:
+  // their sessions, each with `evaluate`).
+  async function openPage(width, height, mobile = false) {
     const { targetId } = await send('Target.createTarget', { url: 'about:blank' });
     const { sessionId } = await send('Target.attachToTarget', { targetId, flatten: true });
     const command = (method, params) => send(method, params, sessionId);
     const events = [];
-    listeners.add((m) => { if (m.sessionId === sessionId) events.push(m); });
+    const frames = [];
+    listeners.add((m) => {
+      if (m.sessionId !== sessionId) return;
+      events.push(m);
+      if (m.method === 'Target.attachedToTarget' && m.params.targetInfo.type === 'iframe') {
+        const frame = m.params.sessionId;
+        frames.push({ url: m.params.targetInfo.url, evaluate: (e) => evaluateIn(frame, e),
+          command: (method, params) => send(method, params, frame) });
+        send('Runtime.enable', {}, frame).catch(() => {});
+      }
+    });
     await command('Page.enable');
     await command('Runtime.enable');
-    await command('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
+    await command('Target.setAutoAttach', { autoAttach: true, waitForDebuggerOnStart: false, flatten: true });
+    await command('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile });
+    if (mobile) await command('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
     return {
       command,
       events,
-      async evaluate(expression) {
-        const r = await command('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
-        if (r.exceptionDetails) throw new Error(`in the page: ${r.exceptionDetails.exception?.description || r.exceptionDetails.text}`);
-        return r.result.value;
-      },
+      frames,
+      evaluate: (expression) => evaluateIn(sessionId, expression),
       async load(url) {
         const loaded = new Promise((resolve) => {
           const check = setInterval(() => {

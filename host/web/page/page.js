@@ -7,7 +7,9 @@
 //   last one whose sound is being heard, so that picture and sound stay in step;
 // - it feeds the card's output to the audio worklet (audio.js) and reports the queue's
 //   depth, by which the program paces the sound to the audio clock;
-// - it passes keys on as the PC keyboard's scan codes.
+// - it passes keys on as the PC keyboard's scan codes, but for the player's own keys;
+// and it is the player around the show: the controls and the seek bar (controls.js), the
+// checks before Play and the worker that maps the parts and makes the previews (worker.js).
 'use strict';
 (function () {
   const $ = (id) => document.getElementById(id);
@@ -66,9 +68,10 @@
 
   // ---- Sound: the worklet's queue, its position and the audio clock.
   class Sound {
-    constructor(context, node, analyser) {
+    constructor(context, node, gain, analyser) {
       this.context = context;
       this.node = node;
+      this.gain = gain;
       this.analyser = analyser;
       this.rate = context.sampleRate;
       this.opened = false;  // the card's output has started
@@ -130,11 +133,13 @@
     }
     await context.audioWorklet.addModule('audio.js');
     const node = new AudioWorkletNode(context, 'vompa-output', { numberOfInputs: 0, outputChannelCount: [2] });
+    const gain = context.createGain();
     const analyser = context.createAnalyser();
-    node.connect(analyser);
+    node.connect(gain);
+    gain.connect(analyser);
     analyser.connect(context.destination);
     await context.resume();
-    return new Sound(context, node, analyser);
+    return new Sound(context, node, gain, analyser);
   }
 
   // ---- The host side of the program.
@@ -157,12 +162,18 @@
     onPresent: null,   // called after each new picture (tests use it)
     presented: 0,
     presents: [],      // { t, retrace, mark, heard, measured } of each new picture, for the tests
+    scrubbing: false,  // a drag on the seek bar shows previews instead
+    fast: false,       // four times real time, silent (Tab held)
+    seekAsked: null,   // { retrace, t }: a seek under way
+    seekLandedAt: null,
+    seeks: [],         // { retrace, ms }: from the ask to its first picture
+    onSeekShown: null,
 
     // The machine waits until `deadline` (performance time, ms); `wake` resumes it.
     waitUntil(deadline, wake) {
       this.wake = wake;
       this.deadline = deadline;
-      if (!this.paused) this.arm();
+      if (!this.paused || this.seekAsked) this.arm();
       this.schedulePresent();
     },
     arm() {
@@ -171,7 +182,7 @@
     resume() {
       this.timer = 0;
       const wake = this.wake;
-      if (!wake || this.paused) return;
+      if (!wake || (this.paused && !this.seekAsked)) return;
       this.wake = null;
       try {
         wake();
@@ -191,7 +202,15 @@
       const image = this.pool.pop() || new ImageData(320, 200);
       image.data.set(rgba);
       const sound = this.sound;
-      this.ring.push({ retrace, mark: sound && sound.opened ? sound.sent : null, image });
+      const landing = this.seekLandedAt === retrace;
+      if (landing) this.seekLandedAt = null;
+      // Fast-forward is silent: its pictures are due as they come.
+      const timed = sound && sound.opened && !landing && !this.fast;
+      this.ring.push({ retrace, mark: timed ? sound.sent : null, image });
+      if (landing && this.paused) {
+        this.present();
+        return;
+      }
       if (this.ring.length > ringSize) this.pool.push(this.ring.shift().image);
       this.schedulePresent();
     },
@@ -230,7 +249,10 @@
         if (pick) this.pool.push(pick.image);
         pick = this.ring.shift();
       }
-      if (pick) {
+      if (pick && this.scrubbing) {
+        if (this.shown) this.pool.push(this.shown.image);
+        this.shown = pick;
+      } else if (pick) {
         sourceContext.putImageData(pick.image, 0, 0);
         enlarge();
         if (this.shown) this.pool.push(this.shown.image);
@@ -241,8 +263,46 @@
           this.presents.push({ t: now, retrace: pick.retrace, mark: pick.mark, heard, measured });
         }
         if (this.onPresent) this.onPresent(pick);
+        if (this.seekAsked && this.seekAsked.begun && pick.retrace >= this.seekAsked.retrace) {
+          this.seeks.push({ retrace: pick.retrace, ms: now - this.seekAsked.t });
+          this.seekAsked = null;
+          if (this.onSeekShown) this.onSeekShown(pick);
+        }
       }
+      if (window.vompaPlayer) window.vompaPlayer.update();
       this.schedulePresent();
+    },
+
+    // A seek: the pictures and sound of the run before go; the first picture of the new
+    // run comes up at once, paused or not.
+    seekBegun(retrace) {
+      for (const entry of this.ring) this.pool.push(entry.image);
+      this.ring = [];
+      if (this.sound && this.sound.opened) this.sound.drop();
+      if (!this.seekAsked) this.seekAsked = { retrace, t: performance.now() };
+      this.seekAsked.retrace = retrace;
+      this.seekAsked.begun = true;
+    },
+    seekLanded(retrace) {
+      this.seekLandedAt = retrace;
+      if (this.paused) this.pausedAt = performance.now();
+    },
+    // Asks the program for a seek. A paused machine runs on in real time to its next
+    // retrace, where the seek begins, and is held again once the seek's picture is up.
+    seek(retrace) {
+      if (!this.running || this.ended) return;
+      this.seekAsked = { retrace, t: performance.now(), begun: false };
+      Module._vompa_seek(retrace);
+      if (this.paused) {
+        Module._vompa_paused_for(performance.now() - this.pausedAt);
+        this.pausedAt = performance.now();
+        if (this.wake && !this.timer) this.arm();
+      }
+    },
+    // The retrace on screen, or the one a seek is going to.
+    retrace() {
+      if (this.seekAsked) return this.seekAsked.retrace;
+      return this.shown ? this.shown.retrace : 0;
     },
 
     console(text) {
@@ -267,7 +327,7 @@
       clearTimeout(this.presentTimer);
       this.timer = this.presentTimer = 0;
       if (this.sound) this.sound.context.suspend();
-      $('pause').textContent = 'Play';
+      if (window.vompaPlayer) window.vompaPlayer.update();
     },
     play() {
       if (!this.paused || this.ended) return;
@@ -276,7 +336,7 @@
       if (this.sound) this.sound.context.resume();
       if (this.wake) this.arm();
       this.schedulePresent();
-      $('pause').textContent = 'Pause';
+      if (window.vompaPlayer) window.vompaPlayer.update();
     },
 
     end(status) {
@@ -287,104 +347,36 @@
       $('end-console').textContent = this.consoleText;
       $('end').hidden = false;
       $('pause').disabled = true;
+      if (window.vompaPlayer) window.vompaPlayer.ended();
       $('status').textContent = status === 0 ? '' : 'exit status ' + status;
     },
   };
   window.vompa = page;
 
-  function toggleFullscreen() {
-    if (document.fullscreenElement) document.exitFullscreen();
-    else $('player').requestFullscreen().catch(() => {});
-  }
-
-  // The calm view: the choice beside Play (or ?calm in the address), remembered by the
-  // browser; the key C turns it on and off while the show runs.
-  const calmKey = 'vompa.calm';
-  function rememberCalm(on) {
-    try { localStorage.setItem(calmKey, on ? '1' : '0'); } catch (e) { /* storage refused: not remembered */ }
-  }
-  function rememberedCalm() {
-    try { return localStorage.getItem(calmKey) === '1'; } catch (e) { return false; }
-  }
-  $('calm').checked = new URLSearchParams(location.search).has('calm') || rememberedCalm();
-  $('calm').addEventListener('change', () => rememberCalm($('calm').checked));
-  page.calm = $('calm').checked;
-
-  function onKey(e) {
-    const down = e.type === 'keydown';
-    if (e.code === 'KeyC' && page.running && !page.ended) {
-      e.preventDefault();
-      if (down && !e.repeat) {
-        page.calm = !page.calm;
-        $('calm').checked = page.calm;
-        rememberCalm(page.calm);
-        Module._vompa_set_calm(page.calm ? 1 : 0);
-      }
-      return;
-    }
-    if (e.code === 'F11' || (e.code === 'Enter' && e.altKey)) {
-      e.preventDefault();
-      if (down && !e.repeat) toggleFullscreen();
-      return;
-    }
+  // ---- Keys the player does not take go to the show as the PC keyboard's.
+  // A key's release goes to the show only after its press did (the player may have taken
+  // the press: Esc that closed the keys' list).
+  const keysDown = new Set();
+  page.showKey = function (e) {
     const code = scanCodes[e.code];
-    if (code === undefined || !page.running || page.ended) return;
+    if (code === undefined || !page.running || page.ended) return false;
+    const down = e.type === 'keydown';
+    if (!down && !keysDown.has(code)) return false;
     e.preventDefault();
-    if (e.repeat) return;
+    if (e.repeat) return true;
+    if (down) keysDown.add(code);
+    else keysDown.delete(code);
     Module._vompa_key(down ? code : code | 0x80);
-  }
-
-  async function start() {
-    $('play').disabled = true;
-    if (!silent) {
-      try {
-        page.sound = await openSound();
-      } catch (e) {
-        $('status').textContent = 'no sound: ' + e.message;
-      }
-    }
-    $('start').hidden = true;
-    $('pause').disabled = false;
-    page.running = true;
-    // Let the page show the console before start-up's tables take the thread.
-    page.calm = $('calm').checked;
-    setTimeout(() => Module.callMain(page.calm ? ['--calm'] : []), 20);
-  }
-
-  document.addEventListener('keydown', onKey);
-  document.addEventListener('keyup', onKey);
+    return true;
+  };
+  page.screen = screen;
+  page.source = source;
+  page.fit = fit;
+  page.enlarge = enlarge;
+  page.sourceContext = sourceContext;
+  page.silent = silent;
+  page.files = files;
+  page.ultrasnd = silent ? null : ultrasnd;
+  page.openSound = openSound;
   new ResizeObserver(fit).observe($('stage'));
-  $('play').addEventListener('click', start);
-  $('pause').addEventListener('click', () => (page.paused ? page.play() : page.pause()));
-  $('fullscreen').addEventListener('click', toggleFullscreen);
-  $('again').addEventListener('click', () => location.reload());
-
-  // A file that cannot be had is left out; the show then says so, as on the console.
-  const loads = files.map((name) => fetch(name).then((r) => (r.ok ? r.arrayBuffer() : null), () => null));
-  Promise.all(loads).then((contents) => {
-    window.Module = {
-      noInitialRun: true,
-      vompaPage: page,
-      preRun: [() => {
-        contents.forEach((bytes, i) => { if (bytes) Module.FS.writeFile('/' + files[i], new Uint8Array(bytes)); });
-        if (!silent) Module.ENV.ULTRASND = ultrasnd;
-      }],
-      onRuntimeInitialized: () => {
-        $('play').disabled = false;
-        $('note').textContent = silent ? 'Without the sound card' : 'With sound';
-      },
-      onExit: (status) => page.end(status),
-      // A missing or damaged vompa.wasm ends in an abort before the runtime is ready.
-      onAbort: (what) => {
-        $('note').textContent = 'The program could not be started (' + (what || 'vompa.wasm could not be loaded') + ').';
-        $('play').disabled = true;
-      },
-      print: (text) => console.log(text),
-      printErr: (text) => console.error(text),
-    };
-    const script = document.createElement('script');
-    script.src = 'vompa.js';
-    script.onerror = () => { $('note').textContent = 'The program could not be loaded.'; };
-    document.body.appendChild(script);
-  });
 })();
