@@ -225,7 +225,8 @@ TEST(Package, LintianFindsNoErrorOrWarning)
         make_package(folder, std::string(test_maintainer) + " -D CPACK_PACKAGING_INSTALL_PREFIX=/usr", out);
     ASSERT_FALSE(deb.empty()) << out;
     std::string report;
-    const int status = run_command("lintian --display-info --show-overrides " + deb + " 2>&1", report);
+    const int status =
+        run_command("TMPDIR=" + folder + " lintian --display-info --show-overrides " + deb + " 2>&1", report);
     std::printf("lintian:\n%s", report.c_str());
     EXPECT_EQ(status, 0) << report;
     std::vector<const char*> bad{"E: ", "W: ", "unstripped", "unneeded-section"};
