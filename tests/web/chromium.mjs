@@ -2,7 +2,7 @@
 // (--remote-debugging-pipe: JSON messages ended by a NUL byte on file descriptors 3 and 4),
 // so nothing but Node itself is needed.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -10,11 +10,17 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 export async function launchChromium(extraArgs = []) {
   const profile = mkdtempSync(join(tmpdir(), 'vompa-chromium-'));
-  const args = ['--headless=new', '--no-sandbox', '--disable-gpu', '--remote-debugging-pipe',
-    '--no-first-run', '--no-default-browser-check', `--user-data-dir=${profile}`,
+  // Its own temporary files go in the profile, which is removed with it.
+  const temporary = join(profile, 'tmp');
+  mkdirSync(temporary);
+  // The sandbox stays on but for root, under whom Chromium does not start with it.
+  const sandbox = process.getuid?.() === 0 ? ['--no-sandbox'] : [];
+  const args = ['--headless=new', ...sandbox, '--disable-gpu', '--remote-debugging-pipe',
+    '--no-first-run', '--no-default-browser-check', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`,
     ...extraArgs, 'about:blank'];
   const child = spawn(process.env.CHROMIUM || '/usr/bin/chromium', args,
-    { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
+    { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true, env: { ...process.env, TMPDIR: temporary } });
   let log = '';
   child.stderr.on('data', (d) => { log = (log + d).slice(-4000); });
   const toBrowser = child.stdio[3], fromBrowser = child.stdio[4];
