@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "host/session/build_info.h"
+#include "host/session/key_table.h"
 #include "host/session/start_moment.h"
 
 namespace {
@@ -51,6 +52,7 @@ std::string check_combinations(const HostOptions& o)
         if (o.fullscreen || o.window_width) return "--fullscreen and --window are for the window, not --headless";
         if (!o.audio_device.empty()) return "--audio-device is for the window, not --headless";
     }
+    if (o.card && o.no_card) return "--card and --no-card exclude each other";
     if (o.fullscreen && o.window_width) return "--fullscreen and --window exclude each other";
     for (const Screenshot& shot : o.screenshots)
         if (o.max_frames && shot.frame > *o.max_frames)
@@ -59,9 +61,7 @@ std::string check_combinations(const HostOptions& o)
     return {};
 }
 
-}  // namespace
-
-const char* host_usage()
+const char* host_usage_options()
 {
     return "usage: vompa [options]\n"
            "  --headless              run in virtual time, without a window or audio device\n"
@@ -76,6 +76,9 @@ const char* host_usage()
            "  --trace FILE            one line per retrace: frame mode song_position song_row\n"
            "                          pixels_crc32 dac_crc32\n"
            "  --wav FILE              write the sound card's output as a WAV file\n"
+           "  --card SETTING          the sound card's setting the show is given as ULTRASND\n"
+           "                          (default: ULTRASND from the environment, else 240,1,1,5)\n"
+           "  --no-card               run the show without the sound card\n"
            "  --record FILE.mkv|.mp4  (headless) record the show as a video with its sound\n"
            "  --record-size WxH       the recorded picture's size\n"
            "  --record-rate N         N video frames per second, each the retrace shown at its\n"
@@ -87,20 +90,23 @@ const char* host_usage()
            "  --list-audio-devices    print the names --audio-device takes, and exit\n"
            "  --stats                 (window) report each seek, the sound's lag and the\n"
            "                          presented frame rate\n"
-           "  --version, --help\n"
-           "Keys in the window: Esc ends the show; P or Pause pauses, and paused . and ,\n"
-           "step one retrace on and back; Left and Right seek 10 s (with Shift 1 s); Page Up\n"
-           "and Page Down go to the part before and the next; Home starts again; holding Tab\n"
-           "runs four times as fast; O (or a click) shows the timeline, where a click seeks;\n"
-           "the key M mutes and + and - change the volume; F11 or Alt+Enter toggles full\n"
-           "screen; F12 saves a screenshot.\n"
-           "The sound card is set by ULTRASND, for example ULTRASND=240,1,1,5; without it\n"
-           "the show runs silent and waits at the page before the figure until Esc.\n"
+           "  --version, --help\n";
+}
+
+const char* host_usage_notes()
+{
+    return "The emulated PC fits the sound card and gives the show ULTRASND=240,1,1,5, or\n"
+           "the environment's ULTRASND when it is set; with --no-card the show runs silent\n"
+           "and waits at the page before the figure until Esc.\n"
            "Exit status: 0 at the show's end or after Esc; 1 when a file cannot be read,\n"
            "memory runs out, a window cannot be opened or an output cannot be written (or\n"
            "would replace a file); 2 for a mistake on the command line; 3 at --max-frames;\n"
            "128 + the signal when stopped by one (130: Ctrl+C).\n";
 }
+
+}  // namespace
+
+std::string host_usage() { return host_usage_options() + key_usage_text() + host_usage_notes(); }
 
 std::string host_version() { return std::string("vompa ") + build_version + " (commit " + build_commit + ")"; }
 
@@ -124,6 +130,8 @@ void add_options(CLI::App& app, HostOptions& o, RawOptions& raw)
     app.add_flag("--fullscreen", o.fullscreen);
     app.add_flag("--list-parts", o.list_parts);
     app.add_flag("--list-audio-devices", o.list_audio_devices);
+    app.add_flag("--no-card", o.no_card);
+    app.add_option("--card", o.card);
     app.add_option("--esc-at-frame", raw.esc);
     app.add_option("--max-frames", raw.max_frames);
     app.add_option("--screenshot", raw.screenshots)
@@ -224,7 +232,7 @@ std::optional<HostOptions> read_command_line(int argc, char** argv, int& exit_st
         std::fprintf(stderr, "vompa: %s\n(vompa --help lists the options)\n", error.c_str());
         exit_status = 2;
     } else if (options->help) {
-        std::fputs(host_usage(), stdout);
+        std::fputs(host_usage().c_str(), stdout);
     } else if (options->version) {
         std::printf("%s\n", host_version().c_str());
     } else {

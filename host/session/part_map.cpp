@@ -8,6 +8,7 @@
 #include <string>
 
 #include "effects/picture.h"
+#include "host/session/card_setting.h"
 #include "host/session/console.h"
 #include "host/session/session.h"
 #include "host/session/show_parts.h"
@@ -63,6 +64,8 @@ PartMap map_show_parts(const HostOptions& options, std::optional<std::size_t> un
     HostOptions quiet;
     quiet.headless = true;
     quiet.data_dir = options.data_dir;
+    quiet.card = options.card;
+    quiet.no_card = options.no_card;
     PartMap map;
     PartFollower follower;
     std::int64_t last_change = 0;
@@ -124,16 +127,16 @@ void print_part_map(const PartMap& map, std::FILE* out)
 
 int list_parts(const HostOptions& options)
 {
-    const char* setting = std::getenv("ULTRASND");
-    const std::string card = setting ? setting : "240,1,1,5";
-    if (!setting) setenv("ULTRASND", card.c_str(), 1);
     const PartMap map = map_show_parts(options);
-    if (!setting) unsetenv("ULTRASND");
     if (map.starts.empty()) {
         host_line("the show did not run, so its parts cannot be listed");
         return map.status ? map.status : 1;
     }
-    std::printf("the show's parts with the card at ULTRASND=%s (retraces from 1, 70.086 a second):\n", card.c_str());
+    const std::optional<std::string> card = card_variable_for(options);
+    if (card)
+        std::printf("the show's parts with the card at ULTRASND=%s (retraces from 1, 70.086 a second):\n",
+                    card->c_str());
+    else std::printf("the show's parts without the card (retraces from 1, 70.086 a second):\n");
     print_part_map(map, stdout);
     return 0;
 }

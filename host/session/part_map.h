@@ -39,7 +39,7 @@ private:
     ScreenLook look_;
 };
 
-// Maps the parts of the show as the process's settings run it (ULTRASND, --data), up to
+// Maps the parts of the show as the options run it (the card, --data), up to
 // and including the part `until` when one is given, else to the show's end (or, without
 // the card, to its hold).
 PartMap map_show_parts(const HostOptions& options, std::optional<std::size_t> until = std::nullopt);
@@ -49,6 +49,6 @@ void format_show_time(double seconds, char (&text)[32]);
 
 // --list-parts: the table of parts (name, first retrace, time).
 void print_part_map(const PartMap& map, std::FILE* out);
-// --list-parts: maps the show with the card as ULTRASND sets it (240,1,1,5 when it is not
-// set) and prints the table; returns the exit status.
+// --list-parts: maps the show with the card as the options set it and prints the table;
+// returns the exit status.
 int list_parts(const HostOptions& options);

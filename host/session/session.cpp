@@ -57,7 +57,7 @@ public:
                 return 1;
             }
         }
-        if (!hooks_.quiet) card_notice_ = card_setting_notice(read_card_setting(std::getenv("ULTRASND")));
+        if (!hooks_.quiet) card_notice_ = card_setting_notice(card_setting_for(options_));
         settle_card_output(0);
         return 0;
     }
@@ -202,7 +202,7 @@ int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks,
     pc::machine_reset(hooks.start_frame > 0 ? pc::TimeMode::virtual_time : mode, clock);
     pc::firmware_reset();
     reset_show_state();
-    fit_sound_card();
+    fit_sound_card(options);
     Services services(options, mode, hooks);
     if (const int status = services.open(); status != 0) return status;
     pc::machine().on_retrace = [&services](std::int64_t frame) { services.retrace(frame); };

@@ -30,10 +30,10 @@ ShowRun run_show(const std::string& dir, const std::string& arguments, const std
     return r;
 }
 
-TEST(Program, WithoutTheCardVariableItSaysSoAndEndsCleanlyOnEsc)
+TEST(Program, WithoutTheCardItSaysSoAndEndsCleanlyOnEsc)
 {
     const std::string dir = show_folder();
-    const ShowRun r = run_show(dir, "--headless --esc-at-frame 300 --trace t.txt");
+    const ShowRun r = run_show(dir, "--headless --no-card --esc-at-frame 300 --trace t.txt");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "GUS environment variable was not found!\r\nklov [.]oooo");
     std::ifstream trace(dir + "/t.txt");

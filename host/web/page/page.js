@@ -14,7 +14,6 @@
   const query = new URLSearchParams(location.search);
   const silent = query.has('silent');  // no sound card fitted: the show runs silent
   const files = ['vompa.mod', 'chin'];
-  const ultrasnd = '240,1,1,5';
   const ringSize = 32;  // retraces waiting to be shown (the audio queue is about 5 deep)
   // A picture counts as due this close before its sound: the display frame that shows it
   // comes a little after the moment it is drawn.
@@ -324,7 +323,7 @@
     $('pause').disabled = false;
     page.running = true;
     // Let the page show the console before start-up's tables take the thread.
-    setTimeout(() => Module.callMain([]), 20);
+    setTimeout(() => Module.callMain(silent ? ['--no-card'] : []), 20);
   }
 
   document.addEventListener('keydown', onKey);
@@ -343,7 +342,6 @@
       vompaPage: page,
       preRun: [() => {
         contents.forEach((bytes, i) => { if (bytes) Module.FS.writeFile('/' + files[i], new Uint8Array(bytes)); });
-        if (!silent) Module.ENV.ULTRASND = ultrasnd;
       }],
       onRuntimeInitialized: () => {
         $('play').disabled = false;
