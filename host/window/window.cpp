@@ -744,7 +744,7 @@ int run_window(const HostOptions& options)
         view.part_starts = side.part_starts;
         view.last_frame = side.last_frame;
         view.frame = frame;
-        view.presented_fps = side.presented_fps();
+        if (options.stats) view.presented_fps = side.presented_fps();
         view.paused = control.paused();
         WindowOverlay overlay;
         if (opacity > 0)

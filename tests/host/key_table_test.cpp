@@ -25,7 +25,8 @@ TEST(KeyTable, ManualPageAndReadmeListTheTablesKeys)
     EXPECT_EQ(count(page, ".SH KEYS"), 1u);
     EXPECT_EQ(count(page, "@KEYS@"), 0u);
     const std::string readme = read_file(VOMPA_SOURCE_DIR "/README.md");
-    EXPECT_EQ(count(readme, key_markdown_table()), 1u) << "README.md's table of keys is this:\n" << key_markdown_table();
+    EXPECT_EQ(count(readme, key_markdown_table()), 1u) << "README.md's table of keys is this:\n"
+                                                       << key_markdown_table();
 }
 
 TEST(KeyTable, EveryActionHasOneRowAndEveryKeyOneAction)
