@@ -59,7 +59,8 @@ const std::vector<std::int64_t>& PartFollower::starts() const
     return finder_ ? finder_->starts() : none;
 }
 
-PartMap map_show_parts(const HostOptions& options, std::optional<std::size_t> until)
+PartMap map_show_parts(const HostOptions& options, std::optional<std::size_t> until,
+                       const std::function<void(std::int64_t frame)>& at_screen)
 {
     HostOptions quiet;
     quiet.headless = true;
@@ -77,6 +78,7 @@ PartMap map_show_parts(const HostOptions& options, std::optional<std::size_t> un
         map.with_card = card_settings.card_present == 1;  // as the show found it
         if (frame >= mapping_frame_limit) throw HostStop{0};
         if (!show_under_way()) return;
+        if (at_screen) at_screen(frame);
         const bool holding_possible = !map.with_card && follower.starts().size() == figure_part;
         const auto part = follower.see(frame, holding_possible);
         map.starts = follower.starts();

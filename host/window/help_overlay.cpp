@@ -49,7 +49,7 @@ HelpLayout help_layout(int width, int height)
 {
     static const Measure m = measure();
     const int columns = static_cast<int>(keys_column + 2 + m.brief_chars) + 4;  // 2 of margin on each side
-    const int rows = static_cast<int>(m.lines) + 3;                               // the title and margins
+    const int rows = static_cast<int>(m.lines) + 3;                             // the title and margins
     // Rows of the font's 8 pixels and 3 between: as large as fits, at most 1/30 of the height.
     const int by_width = width / (columns * glyph_width), by_height = height / (rows * (glyph_height + 3));
     HelpLayout l;

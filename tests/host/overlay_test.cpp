@@ -120,10 +120,11 @@ TEST(Timeline, NamesThePartsOverTheirSegments)
     // the pointer.
     for (const std::size_t part : {std::size_t{6}, std::size_t{2}}) {
         const auto x_of = [&](std::int64_t f) {
-            return bar.track_left + static_cast<int>(static_cast<double>(f - 1) / (show_end - 1) *
-                                                     (bar.track_right - bar.track_left));
+            return bar.track_left +
+                   static_cast<int>(static_cast<double>(f - 1) / (show_end - 1) * (bar.track_right - bar.track_left));
         };
-        const int left = x_of(starts[part]), right = part + 1 < starts.size() ? x_of(starts[part + 1]) : bar.track_right;
+        const int left = x_of(starts[part]),
+                  right = part + 1 < starts.size() ? x_of(starts[part + 1]) : bar.track_right;
         int ink = 0;
         for (int y = bar.names_y; y < bar.names_y + glyph_height * bar.text_scale; ++y)
             for (int x = left; x < right; ++x) ink += pixels[static_cast<std::size_t>(y) * w + x] != 0;
