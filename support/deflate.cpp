@@ -6,8 +6,8 @@ std::string deflate_bytes(std::span<const std::uint8_t> bytes, int level)
 {
     uLongf size = compressBound(static_cast<uLong>(bytes.size()));
     std::string out(size, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, bytes.data(), static_cast<uLong>(bytes.size()),
-                  level) != Z_OK)
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, bytes.data(), static_cast<uLong>(bytes.size()), level) !=
+        Z_OK)
         return {};
     out.resize(size);
     out.shrink_to_fit();

@@ -96,8 +96,7 @@ std::optional<PreviewStore> PreviewStore::decode(std::string_view in)
         take(in, frame);
         take(in, blob);
         const auto f = static_cast<std::int64_t>(frame);
-        if (blob >= store.blobs_.size() || (!store.frames_.empty() && f <= store.frames_.back()))
-            return std::nullopt;
+        if (blob >= store.blobs_.size() || (!store.frames_.empty() && f <= store.frames_.back())) return std::nullopt;
         store.frames_.push_back(f);
         store.blob_of_.push_back(static_cast<std::uint32_t>(blob));
     }

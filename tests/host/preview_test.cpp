@@ -69,7 +69,8 @@ TEST(PreviewStore, KeepsEveryTenthRetraceExactlyAndSharesHeldPictures)
 TEST(PreviewStore, TheMappingChildsPreviewsAreTheStoredShowsScreens)
 {
     TemporaryFolder folder;
-    for (const char* name : {"vompa.mod", "chin"}) folder.write(name, read_file(VOMPA_SOURCE_DIR "/data/" + std::string(name)));
+    for (const char* name : {"vompa.mod", "chin"})
+        folder.write(name, read_file(VOMPA_SOURCE_DIR "/data/" + std::string(name)));
     std::string stored;
     ASSERT_TRUE(read_gzip_file(VOMPA_SOURCE_DIR "/tests/show/golden/with_card_trace.txt.gz", stored));
     std::map<std::int64_t, TraceLine> by_frame;
