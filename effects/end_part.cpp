@@ -56,13 +56,22 @@ void run_end_part()
 
     // Rows the logo was not drawn on in the last two frames are clear in the frame and
     // show the bands alone on the screen already; the first frame does every row.
+    // A frame drawn now is shown at the next step and seen at the retrace after that. One
+    // nobody sees is not drawn and the screen not written; the first showing after that is
+    // whole (the frame is clear where nothing was drawn).
     RowSpan drawn = all_frame_rows, drawn_before = all_frame_rows;
+    bool screen_behind = false;
     for (;;) {
         wait_frame();
-        show_and_clear(fill_target.target_frame_buffer, end_part_state.band_background,
-                       rows_of_either(drawn, drawn_before));
+        const std::uint32_t unseen = unseen_retraces();
+        if (unseen != 0) screen_behind = true;
+        else {
+            show_and_clear(fill_target.target_frame_buffer, end_part_state.band_background,
+                           screen_behind ? all_frame_rows : rows_of_either(drawn, drawn_before));
+            screen_behind = false;
+        }
         fill_target.flat_rows_drawn = {};
-        render_flat_frame();
+        render_flat_frame(unseen <= 1);
         drawn_before = drawn;
         drawn = fill_target.flat_rows_drawn;
         if (flat_variant.motion.state == motion_ended) break;

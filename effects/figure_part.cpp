@@ -22,6 +22,8 @@ namespace {
 constexpr std::uint32_t screen_bytes = 64000;
 constexpr std::uint16_t keyboard_data_port = 0x60;
 constexpr std::uint8_t escape_press_code = 0x01;
+// More than the part's frames from its cue to the end of its fade (one a retrace).
+constexpr std::uint32_t part_frames_at_most = fade_start_frame + 256 + 16;
 }  // namespace
 
 void figure_step()
@@ -111,14 +113,22 @@ void run_figure_part()
     motion_hooks.scene_step_hook = figure_step;
     // Most of the screen away from the figure soon blends into itself.
     SettledGroups settled{};
+    // Each frame is blended into the screen, which so remembers every frame before it:
+    // the blend's colours are rounded to the palette, and even the last 256 frames
+    // blended over another screen leave a screen that differs. The part is drawn from
+    // its first frame when any of its pictures is seen, else not at all (the screen is
+    // cleared at its end).
+    const bool draw = unseen_retraces() < part_frames_at_most;
 
     for (;;) {
         wait_frame();
         if (figure_state.fade_level != 255 && figure_state.fade_level >= 0)
             write_faded_palette(figure_state.fade_level);
-        blend_into_screen(frame, nebula, settled);
-        std::memcpy(frame, nebula, screen_bytes);
-        render_textured_frame();
+        if (draw) {
+            blend_into_screen(frame, nebula, settled);
+            std::memcpy(frame, nebula, screen_bytes);
+        }
+        render_textured_frame(draw);
         if (figure_state.fade_level < 0) break;
         // The keyboard controller itself, not the flag: Esc counts while it is the last
         // key event the controller reports.

@@ -32,10 +32,15 @@ void run_landscape_part()
 
     for (;;) {
         wait_frame();
-        std::memcpy(video_memory, frame, frame_bytes);
-        std::memset(frame, 0, frame_bytes);
-        copy_view_window(s.view_window, s.height_map, s.window_row, s.window_col);
-        render_landscape(frame, s.view_window, s.projection_table);
+        // A frame drawn now is copied at the next step and seen at the retrace after that;
+        // each is made whole from the drift alone, so one nobody sees is left out.
+        const std::uint32_t unseen = unseen_retraces();
+        if (unseen == 0) std::memcpy(video_memory, frame, frame_bytes);
+        if (unseen <= 1) {
+            std::memset(frame, 0, frame_bytes);
+            copy_view_window(s.view_window, s.height_map, s.window_row, s.window_col);
+            render_landscape(frame, s.view_window, s.projection_table);
+        }
         advance_drift();
         if (frame_timer.frame_count.read() >= part_frames) break;
         if (keyboard.escape_pressed.read()) break;

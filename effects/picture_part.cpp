@@ -99,13 +99,22 @@ void run_picture_part()
     // already: only the others are copied. The first frame copies every row.
     std::uint8_t* const frame = fill_target.target_frame_buffer;
     const std::uint8_t* const pixels = picture_state.picture_buffer + pixel_offset;
+    // A frame drawn now is copied at the next step and seen at the retrace after that. One
+    // nobody sees is not drawn and the screen not copied to; the first copy after that is
+    // whole (the frame then holds the picture where nothing was drawn).
     RowSpan drawn = all_frame_rows, drawn_before = all_frame_rows;
+    bool screen_behind = false;
     for (;;) {
         wait_frame();
-        copy_rows(video_memory, frame, rows_of_either(drawn, drawn_before));
+        const std::uint32_t unseen = unseen_retraces();
+        if (unseen != 0) screen_behind = true;
+        else if (screen_behind) {
+            copy_rows(video_memory, frame, all_frame_rows);
+            screen_behind = false;
+        } else copy_rows(video_memory, frame, rows_of_either(drawn, drawn_before));
         copy_rows(frame, pixels, rows_of_either(RowSpan{std::max(drawn.first, 1), drawn.end}, {}));
         fill_target.flat_rows_drawn = {};
-        render_flat_frame();
+        render_flat_frame(unseen <= 1);
         drawn_before = drawn;
         drawn = fill_target.flat_rows_drawn;
         if (flat_variant.motion.state == motion_ended) break;

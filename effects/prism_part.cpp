@@ -55,11 +55,15 @@ void run_prism_part()
 
     for (;;) {
         wait_frame();
-        draw_floor(frame);
-        draw_prism(frame);
-        std::memcpy(video_memory, frame, screen_bytes);
-        // The next frame's floor covers the rows from floor_first_row on whole.
-        std::memset(frame, 0, 320 * floor_first_row);
+        // Each frame is made whole from the part's state and shown at the next retrace:
+        // one nobody sees is left out.
+        if (unseen_retraces() == 0) {
+            draw_floor(frame);
+            draw_prism(frame);
+            std::memcpy(video_memory, frame, screen_bytes);
+            // The next frame's floor covers the rows from floor_first_row on whole.
+            std::memset(frame, 0, 320 * floor_first_row);
+        }
         advance_prism_part();
         if (prism_state.part_done || keyboard.escape_pressed.read()) break;
     }

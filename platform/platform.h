@@ -101,6 +101,11 @@ void print_text(const char* dollar_terminated);
 
 // The screen of mode 13h: 64000 bytes, rows of 320.
 extern std::uint8_t* video_memory;
+// How many of the retraces still to come nobody looks at before the first one somebody
+// does: 0 when the next retrace's picture is seen. The count only falls, and once it is 0
+// every picture is seen. A part may leave out the drawing that no seen retrace reaches;
+// everything else it does (its ports, its waits, its state) stays the same.
+std::uint32_t unseen_retraces();
 
 // ---- Files -----------------------------------------------------------------------------
 // Only files of the current directory; names match without regard to case, as on DOS.

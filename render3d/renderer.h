@@ -15,6 +15,8 @@ void prepare_textured_renderer();
 void prepare_flat_renderer();
 
 // One frame of each variant: draw every object into target_frame_buffer, then step the
-// motion once per display frame elapsed (taken from frame_ticks).
-void render_textured_frame();
-void render_flat_frame();
+// motion once per display frame elapsed (taken from frame_ticks). Without `draw` only
+// the motion moves on (and what a frame sets up from it): nothing is drawn, the face list
+// stays empty and the flat filler's rows drawn are left alone.
+void render_textured_frame(bool draw = true);
+void render_flat_frame(bool draw = true);

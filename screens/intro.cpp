@@ -39,12 +39,18 @@ void run_dissolve()
         intro.dissolve_accumulator = static_cast<std::uint16_t>(sum);
         const bool show_b = sum > 0xFFFF;
         const std::uint8_t* const picture = show_b ? b : a;
-        if (shown < 0) std::memcpy(video_memory, picture, picture_bytes);
-        else if (shown != static_cast<int>(show_b)) std::memcpy(video_memory + first, picture + first, end - first);
-        shown = show_b ? 1 : 0;
+        // A picture nobody sees is not copied, and the first one copied after it is whole.
+        if (unseen_retraces() != 0) shown = -1;
+        else {
+            if (shown < 0) std::memcpy(video_memory, picture, picture_bytes);
+            else if (shown != static_cast<int>(show_b)) std::memcpy(video_memory + first, picture + first, end - first);
+            shown = show_b ? 1 : 0;
+        }
         intro.dissolve_ratio -= 160;
-        if (intro.dissolve_ratio < 0) break;
-        if (keyboard.escape_pressed.read()) break;
+        const bool done = intro.dissolve_ratio < 0 || keyboard.escape_pressed.read();
+        // The title card is typed over the last picture, seen or not.
+        if (done && shown < 0) std::memcpy(video_memory, picture, picture_bytes);
+        if (done) break;
     }
 }
 

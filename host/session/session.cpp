@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -201,6 +202,8 @@ int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks,
 {
     pc::machine_reset(hooks.start_frame > 0 ? pc::TimeMode::virtual_time : mode, clock);
     pc::firmware_reset();
+    // The show leaves out the drawing only pictures before this retrace would show.
+    pc::set_first_seen_retrace(hooks.pictures_unseen ? std::numeric_limits<std::int64_t>::max() : hooks.start_frame);
     reset_show_state();
     fit_sound_card(options);
     Services services(options, mode, hooks);

@@ -32,6 +32,10 @@ struct HostHooks {
     // than a frame): a recording keeps the sound as far ahead of its pictures as a whole
     // run's.
     pc::Time sound_lead = 0;
+    // Nobody looks at any picture of the run (a mapping run reading only the palette and
+    // the pages): the show leaves out the drawing of its effects. Else the pictures before
+    // the start frame are the ones nobody looks at.
+    bool pictures_unseen = false;
     // A run again of a show already under way (a seek) or one nobody watches: the host's
     // notices about the settings are not said again.
     bool quiet = false;

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/session/console.h"
 #include "host/session/options.h"
 #include "host/session/session.h"
+#include "host/session/start_at.h"
 #include "host/web/page_host.h"
 
 namespace {
@@ -21,8 +23,16 @@ int run(int argc, char** argv)
         return 2;
     }
     if (!options->headless) return run_page(*options);
+    // --start-at as the native headless host takes it: the run-up leaves out the pictures.
     HostHooks hooks;
-    return run_session(*options, pc::TimeMode::virtual_time, hooks);
+    if (!start_frame_for(*options, hooks.start_frame)) return 1;
+    bool started = false;
+    hooks.on_start = [&started](std::int64_t) { started = true; };
+    status = run_session(*options, pc::TimeMode::virtual_time, hooks);
+    if (hooks.start_frame == 0 || started) return status;
+    host_line("the show ended before retrace %lld (--start-at): nothing was written",
+              static_cast<long long>(hooks.start_frame));
+    return status == 0 ? 1 : status;
 }
 
 }  // namespace

@@ -234,6 +234,7 @@ void firmware_reset(PoolSizes sizes)
     reset_memory(sizes);
     reset_interrupts();
     reset_dos();
+    set_first_seen_retrace(0);
 }
 
 }  // namespace pc

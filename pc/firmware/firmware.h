@@ -31,6 +31,11 @@ void set_environment_variable(std::string_view name, std::optional<std::string_v
 // returns where it went before.
 std::function<void(std::string_view)> set_console_output(std::function<void(std::string_view)> sink);
 
+// The first retrace whose picture anybody looks at (the show learns it through
+// unseen_retraces); a reset makes it 0, every one. A run served from a later retrace sets
+// it before the show starts.
+void set_first_seen_retrace(std::int64_t retrace);
+
 // True while a real-mode service runs (interrupts then take the real-mode vectors).
 bool in_real_mode();
 

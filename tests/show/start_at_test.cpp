@@ -2,6 +2,10 @@
 // moment, the headless run's trace and sound are exactly the tail of the whole run's.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <optional>
+#include <random>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,7 +15,10 @@
 #include "host/session/session.h"
 #include "host/session/show_parts.h"
 #include "host/session/start_at.h"
+#include "music/music.h"
 #include "pc/firmware/firmware.h"
+#include "pc/machine.h"
+#include "support/crc32.h"
 #include "support/gzip_file.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/show_trace.h"
@@ -91,8 +98,8 @@ TailRun run_from(const char* when, const char* card, pc::Time lead = 0)
     return run;
 }
 
-// The sound the card has made when retrace `frame` begins, in a whole run.
-std::vector<std::int16_t> whole_run_sound_before(std::int64_t frame)
+// A run from the show's start with the card, headless in virtual time, up to `max_frames`.
+void run_whole_show(HostHooks& hooks, std::optional<std::int64_t> max_frames = std::nullopt)
 {
     const TemporaryFolder folder;
     for (const char* name : {"vompa.mod", "chin"})
@@ -101,16 +108,22 @@ std::vector<std::int16_t> whole_run_sound_before(std::int64_t frame)
     auto console = pc::set_console_output([](std::string_view) {});
     HostOptions options;
     options.headless = true;
-    options.max_frames = frame;
+    options.max_frames = max_frames;
+    run_session(options, pc::TimeMode::virtual_time, hooks);
+    pc::set_console_output(std::move(console));
+}
+
+// The sound the card has made when retrace `frame` begins, in a whole run.
+std::vector<std::int16_t> whole_run_sound_before(std::int64_t frame)
+{
     std::vector<std::int16_t> made;
     HostHooks hooks;
     hooks.on_audio = [&made](std::span<const std::int16_t> s) { made.insert(made.end(), s.begin(), s.end()); };
-    run_session(options, pc::TimeMode::virtual_time, hooks);
-    pc::set_console_output(std::move(console));
+    run_whole_show(hooks, frame);
     return made;
 }
 
-class StartAt : public testing::TestWithParam<const char*> {};
+class StartAt : public testing::TestWithParam<std::string> {};
 
 TEST_P(StartAt, TraceAndSoundAreTheTailOfTheWholeShow)
 {
@@ -150,12 +163,68 @@ TEST_P(StartAt, TraceAndSoundAreTheTailOfTheWholeShow)
 INSTANTIATE_TEST_SUITE_P(EveryPartAndThreeMoments, StartAt,
                          testing::Values("intro", "prism", "page 1", "landscape", "page 2", "figure", "picture",
                                          "page 3", "credits", "end", "0:07.25", "f4242", "128.5s"),
-                         [](const testing::TestParamInfo<const char*>& info) {
+                         [](const testing::TestParamInfo<std::string>& info) {
                              std::string name;
                              for (const char c : std::string(info.param))
                                  name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
+
+// Twenty moments at random (a fixed seed), two in each part of the show as parts.txt has
+// them, as retraces: wherever a seek lands, the pictures left out before it change
+// nothing after it.
+std::vector<std::string> random_moments()
+{
+    std::vector<std::int64_t> starts;
+    std::istringstream in(read_file(golden + "parts.txt"));
+    for (std::string line; std::getline(in, line);)
+        if (!line.starts_with("#")) starts.push_back(std::stoll(line.substr(line.find(':') + 1)));
+    starts.push_back(10443);      // the last retrace of the show
+    std::minstd_rand engine(29);  // the engine's sequence is the same in every library
+    std::vector<std::string> moments;
+    for (std::size_t part = 0; part + 1 < starts.size(); ++part)
+        for (int i = 0; i < 2; ++i) {
+            const auto length = static_cast<std::uint64_t>(starts[part + 1] - starts[part]);
+            moments.push_back("f" + std::to_string(starts[part] + static_cast<std::int64_t>(engine() % length)));
+        }
+    return moments;
+}
+
+INSTANTIATE_TEST_SUITE_P(TwentyMoments, StartAt, testing::ValuesIn(random_moments()),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// A run whose pictures nobody sees draws none of its effects, yet every retrace keeps the
+// whole show's screen mode, song position and row and palette: the emulated time does not
+// depend on what is drawn.
+TEST(StartAtRunUp, UndrawnRetracesKeepTheWholeShowsTimeAndPalette)
+{
+    std::string columns;
+    std::int64_t differing_pixels = 0;
+    std::string stored;
+    ASSERT_TRUE(read_gzip_file(golden + "with_card_trace.txt.gz", stored));
+    const std::vector<TraceLine> lines = parse_trace(stored);
+    HostHooks hooks;
+    hooks.pictures_unseen = true;
+    hooks.on_retrace = [&](std::int64_t frame) {
+        const pc::Vga& vga = pc::machine().vga;
+        char line[96];
+        std::snprintf(line, sizeof line, "%lld %u %u %u %08x\n", static_cast<long long>(frame), vga.mode,
+                      song_position.raw(), song_row.raw(), crc32(vga.dac));
+        columns += line;
+        const auto at = static_cast<std::size_t>(frame - 1);
+        if (at < lines.size() && lines[at].pixels != crc32(std::span(vga.vram.data(), 64000))) ++differing_pixels;
+    };
+    run_whole_show(hooks);
+    std::string expected;
+    std::istringstream in(stored);
+    for (std::string line; std::getline(in, line);) {
+        // Every column but the pixels' checksum.
+        const auto pixels = line.rfind(' ', line.rfind(' ') - 1);
+        expected += line.substr(0, pixels) + line.substr(line.rfind(' ')) + "\n";
+    }
+    EXPECT_TRUE(columns == expected) << "the retraces' time, song and palette differ from the stored run";
+    EXPECT_GT(differing_pixels, 5000) << "the effects were left out";
+}
 
 // Begun sooner than the start by less than a retrace, the sound handed on is the whole
 // run's from that moment: the card makes it although it makes none earlier in the run.

@@ -91,3 +91,41 @@ test('without the card: the hold and Esc as stored', () => {
   expectSameLines(readFileSync(join(work, 'silent.trace'), 'utf8'),
     gunzipSync(readFileSync(join(golden, 'without_card_trace.txt.gz'))).toString(), 'the trace');
 });
+
+// The moments the native start-at test takes: every part's start, and two moments at
+// random in each part (the same engine and seed: x = 48271 x mod 2^31 - 1 from 29).
+function startMoments() {
+  const starts = readFileSync(join(golden, 'parts.txt'), 'utf8').split('\n')
+    .filter((l) => l && !l.startsWith('#'))
+    .map((l) => Number(l.split(':')[1].trim().split(' ')[0]));
+  const ends = [...starts.slice(1), 10443];
+  let x = 29n;
+  const next = () => { x = (x * 48271n) % 2147483647n; return x; };
+  const random = starts.flatMap((s, i) => [0, 1].map(() => s + Number(next() % BigInt(ends[i] - s))));
+  return [...starts, ...random];
+}
+
+test('with the card, --start-at: the trace and sound are the tail of the whole show', () => {
+  const trace = gunzipSync(readFileSync(join(golden, 'with_card_trace.txt.gz'))).toString().split('\n');
+  const stored = readFileSync(join(golden, 'with_card_sound.txt'), 'utf8').split('\n').filter((l) => l);
+  const whole = Number(stored.at(-1).split(' ')[1]);
+  for (const frame of startMoments()) {
+    const run = runProgram(['--start-at', `f${frame}`, '--trace', 'tail.trace', '--wav', 'tail.wav'], { ULTRASND: '240,1,1,5' });
+    assert.equal(run.status, 0, run.stderr);
+    expectSameLines(readFileSync(join(work, 'tail.trace'), 'utf8'), trace.slice(frame - 1).join('\n'),
+      `the trace from retrace ${frame}`);
+    // The tail's sound ends with the whole show's: its whole seconds are the stored ones.
+    const wav = readFileSync(join(work, 'tail.wav'));
+    const rate = wav.readUInt32LE(24);
+    const data = wav.indexOf('data', 12);
+    const pcm = wav.subarray(data + 8, data + 8 + wav.readUInt32LE(data + 4));
+    const first = whole - pcm.length / 4;
+    let text = '';
+    for (let second = Math.ceil(first / rate); (second * rate - first) * 4 < pcm.length; ++second) {
+      const at = (second * rate - first) * 4;
+      text += `${second} ${crc32(pcm.subarray(at, at + rate * 4)).toString(16).padStart(8, '0')}\n`;
+    }
+    const expected = stored.filter((l) => !l.startsWith('frames') && Number(l.split(' ')[0]) >= Math.ceil(first / rate));
+    expectSameLines(text, expected.join('\n') + '\n', `the sound from retrace ${frame}`);
+  }
+});
