@@ -69,6 +69,10 @@ inline constexpr auto key_table = std::to_array<KeyHelp>({
      "end the show"},
 });
 
+// The table's names for what the mouse does, beside the keys.
+inline constexpr std::string_view wheel_gesture = "Wheel", double_click_gesture = "Double-click";
+constexpr bool is_pointer_gesture(std::string_view key) { return key == wheel_gesture || key == double_click_gesture; }
+
 // The keys of one row, one by one ("Shift+Left" stays whole, "0-9" stands for ten).
 std::vector<std::string_view> split_keys(std::string_view keys);
 

@@ -73,8 +73,9 @@ PartMap map_show_parts(const HostOptions& options, std::optional<std::size_t> un
     std::uint32_t last_pixels = 0;
     HostHooks hooks;
     hooks.quiet = true;
-    // The map reads the palettes and the pages, which are drawn all the same.
-    hooks.pictures_unseen = true;
+    // The map reads the palettes and the pages, which are drawn all the same; whoever
+    // takes the screens at each retrace sees every picture.
+    hooks.pictures_unseen = !at_screen;
     hooks.on_retrace = [&](std::int64_t frame) {
         map.last_frame = frame;
         map.with_card = card_settings.card_present == 1;  // as the show found it

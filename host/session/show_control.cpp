@@ -8,20 +8,19 @@ void ShowControl::seek_to(std::int64_t frame)
     {
         std::lock_guard guard(lock_);
         seek_ = std::max<std::int64_t>(0, frame);
+        heading_ = std::max<std::int64_t>(1, frame);
         steps_ = 0;
     }
     wake_.notify_all();
 }
 
-void ShowControl::seek_by(std::int64_t frames)
+void ShowControl::seek_by(std::int64_t frames) { seek_to(std::max<std::int64_t>(1, target() + frames)); }
+
+std::int64_t ShowControl::target() const
 {
-    std::int64_t from;
-    {
-        std::lock_guard guard(lock_);
-        // Seeks pressed in a row add up.
-        from = seek_ ? *seek_ : frame_;
-    }
-    seek_to(std::max<std::int64_t>(1, from + frames));
+    std::lock_guard guard(lock_);
+    if (seek_) return std::max<std::int64_t>(1, *seek_);
+    return seeking_ ? heading_ : frame_;
 }
 
 void ShowControl::toggle_pause()
@@ -40,10 +39,11 @@ void ShowControl::step(int direction)
         std::lock_guard guard(lock_);
         if (!paused_) return;
         if (direction < 0) {
-            seek_ = std::max<std::int64_t>(1, (seek_ ? *seek_ : frame_) - 1);
+            seek_ = std::max<std::int64_t>(1, (seek_ ? *seek_ : seeking_ ? heading_ : frame_) - 1);
+            heading_ = *seek_;
             steps_ = 0;
         } else if (seek_) {
-            ++*seek_;
+            heading_ = ++*seek_;
         } else {
             ++steps_;
         }

@@ -19,8 +19,11 @@ public:
     // To retrace `frame` (from 1; 0: the show's start as the program starts it, in real
     // time). Keeps a pause.
     void seek_to(std::int64_t frame);
-    // By `frames` from the retrace served last (clamped to the first).
+    // By `frames` from where the show is going (clamped to the first): seeks asked in a
+    // row, also while one runs, add up.
     void seek_by(std::int64_t frames);
+    // Where the show is going: the seek asked or under way, else the retrace served last.
+    std::int64_t target() const;
     void toggle_pause();
     // While paused, one retrace forward (+1) or back (-1).
     void step(int direction);
@@ -60,6 +63,7 @@ private:
     std::condition_variable wake_;
     std::optional<std::int64_t> seek_;  // asked, not yet begun
     bool seeking_ = false;              // a run to a retrace is under way
+    std::int64_t heading_ = 0;          // the retrace of the seek asked last
     bool paused_ = false, fast_ = false, released_ = false;
     int steps_ = 0;
     std::int64_t waits_ = 0;

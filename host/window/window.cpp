@@ -398,8 +398,14 @@ struct WindowSide {
         });
     }
 
-    // From the retrace shown as the key is pressed.
-    void seek_by(std::int64_t frames) { seek_to(std::max<std::int64_t>(1, box_frame() + frames)); }
+    // From where the show is going: presses during a seek add up.
+    void seek_by(std::int64_t frames)
+    {
+        with_map([this, frames] {
+            control.seek_to(clamp_frame(control.target() + frames));
+            note_event("seek");
+        });
+    }
 
     std::vector<std::int64_t> parts_seen()
     {
@@ -413,11 +419,11 @@ struct WindowSide {
         return box.frame;
     }
 
-    // Page Up / Page Down: the start of the part before or after the one shown as the key
-    // is pressed.
+    // Page Up / Page Down: the start of the part before or after the one the show is in or
+    // going to (presses during a seek add up).
     void seek_part(int direction)
     {
-        with_map([this, direction, frame = box_frame()] { seek_part_from(frame, direction); });
+        with_map([this, direction] { seek_part_from(control.target(), direction); });
     }
 
     void seek_part_from(std::int64_t frame, int direction)

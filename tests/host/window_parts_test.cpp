@@ -29,6 +29,21 @@ TEST(ShowControl, SeeksInARowAddUpAndEndTheRunAtTheNextRetrace)
     EXPECT_EQ(control.at_retrace(102, false).restart_at, 1);
     control.seek_to(0);  // Home: the show's start as the program starts it
     EXPECT_EQ(control.at_retrace(103, false).restart_at, 0);
+
+    // While the run to a seek is under way (before it serves its first retrace), a press
+    // adds to where it is going, not to the retrace shown before it.
+    ShowControl running;
+    EXPECT_FALSE(running.at_retrace(100, false).restart_at);
+    running.seek_by(701);
+    EXPECT_EQ(running.at_retrace(101, false).restart_at, 801);
+    running.seek_started();
+    EXPECT_EQ(running.target(), 801);
+    running.seek_by(701);
+    EXPECT_EQ(running.target(), 1502);
+    EXPECT_EQ(running.at_retrace(801, true).restart_at, 1502) << "the second press runs on from the first's";
+    running.seek_started();
+    EXPECT_FALSE(running.at_retrace(1502, true).restart_at);
+    EXPECT_EQ(running.target(), 1502);
 }
 
 // The machine's side, paused at `frame`: what it is told once the window's side has acted.
