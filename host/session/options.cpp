@@ -44,8 +44,9 @@ std::string check_combinations(const HostOptions& o)
 {
     const bool recording = !o.record_path.empty();
     if (recording && !o.headless) return "--record works with --headless only";
-    if (!recording && o.record_width) return "--record-size goes with --record";
-    if (!recording && o.record_rate) return "--record-rate goes with --record";
+    // In the window they apply to what R records.
+    if (!recording && o.headless && o.record_width) return "--record-size goes with --record";
+    if (!recording && o.headless && o.record_rate) return "--record-rate goes with --record";
     if (!recording && o.force) return "--force goes with --record (it allows replacing an existing file)";
     if (o.headless) {
         if (o.stats) return "--stats reports the window's presented frame rate; there is none with --headless";
@@ -80,7 +81,7 @@ const char* host_usage_options()
            "                          (default: ULTRASND from the environment, else 240,1,1,5)\n"
            "  --no-card               run the show without the sound card\n"
            "  --record FILE.mkv|.mp4  (headless) record the show as a video with its sound\n"
-           "  --record-size WxH       the recorded picture's size\n"
+           "  --record-size WxH       the recorded picture's size (also for R in the window)\n"
            "  --record-rate N         N video frames per second, each the retrace shown at its\n"
            "                          moment (default: one per retrace, about 70.086)\n"
            "  --force                 let --record replace an existing file\n"

@@ -10,8 +10,13 @@ struct Alias {
     std::string_view sdl, table;
 };
 constexpr std::array aliases = {
-    Alias{"Escape", "Esc"},     Alias{"PageUp", "Page Up"}, Alias{"PageDown", "Page Down"}, Alias{"=", "+"},
-    Alias{"Keypad +", "+"},     Alias{"Keypad -", "-"},     Alias{"/", "?"},  // Shift+/ on most layouts
+    Alias{"Escape", "Esc"},
+    Alias{"PageUp", "Page Up"},
+    Alias{"PageDown", "Page Down"},
+    Alias{"=", "+"},
+    Alias{"Keypad +", "+"},
+    Alias{"Keypad -", "-"},
+    Alias{"/", "?"},  // Shift+/ on most layouts
     Alias{"Keypad Enter", "Enter"},
 };
 
