@@ -39,15 +39,15 @@ std::string WindowRecording::own_program()
     return n > 0 ? std::string(path.data(), static_cast<std::size_t>(n)) : std::string();
 }
 
-std::vector<std::string> WindowRecording::arguments(const HostOptions& options, std::int64_t first,
-                                                    std::int64_t last, const std::string& path)
+std::vector<std::string> WindowRecording::arguments(const HostOptions& options, std::int64_t first, std::int64_t last,
+                                                    const std::string& path)
 {
-    std::vector<std::string> a{"vompa",         "--headless",           "--start-at", "f" + std::to_string(first),
+    std::vector<std::string> a{"vompa",        "--headless",         "--start-at", "f" + std::to_string(first),
                                "--max-frames", std::to_string(last), "--record",   path};
     if (options.record_rate) a.insert(a.end(), {"--record-rate", std::to_string(options.record_rate)});
     if (options.record_width)
-        a.insert(a.end(), {"--record-size", std::to_string(options.record_width) + "x" +
-                                                std::to_string(options.record_height)});
+        a.insert(a.end(),
+                 {"--record-size", std::to_string(options.record_width) + "x" + std::to_string(options.record_height)});
     if (!options.data_dir.empty()) a.insert(a.end(), {"--data", options.data_dir});
     if (options.no_card) a.emplace_back("--no-card");
     else if (options.card) a.insert(a.end(), {"--card", *options.card});
@@ -117,8 +117,8 @@ std::optional<std::string> WindowRecording::poll(bool wait)
     // --max-frames ends the run with status 3; the show's own end, before it, with 0.
     const bool made = WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3);
     if (made && ::access(path_.c_str(), F_OK) == 0)
-        return "recorded retraces " + std::to_string(first_written_) + " to " + std::to_string(last_written_) +
-               " as " + path_;
+        return "recorded retraces " + std::to_string(first_written_) + " to " + std::to_string(last_written_) + " as " +
+               path_;
     return "the recording of retraces " + std::to_string(first_written_) + " to " + std::to_string(last_written_) +
            " failed" + (messages.empty() ? std::string() : ":\n" + messages);
 }

@@ -27,8 +27,8 @@ public:
     // The last retrace: starts `program` (this program, own_program()) as the child that
     // writes the next free "vompa-NNNN.mkv" in `folder`. False (with the reason in
     // `error`) when it cannot be started.
-    bool end(std::int64_t last_frame, const HostOptions& options, const std::string& folder,
-             const std::string& program, std::string& error);
+    bool end(std::int64_t last_frame, const HostOptions& options, const std::string& folder, const std::string& program,
+             std::string& error);
     bool writing() const { return pid_ > 0; }
     // Once the child has finished: what to tell the viewer (the file's full path, or why
     // there is none). Nothing while it works; `wait` waits for it.

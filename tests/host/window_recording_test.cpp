@@ -40,9 +40,10 @@ TEST(WindowRecording, WritesTheHeadlessRecordingOfTheSameRetraces)
     EXPECT_FALSE(r.writing());
 
     std::string out;
-    ASSERT_EQ(run_command("cd " + dir + " && " VOMPA_BINARY
-                          " --headless --start-at f1500 --max-frames 1640 --record-rate 35 --record headless.mkv "
-                          "2>/dev/null",
+    ASSERT_EQ(run_command("cd " + dir +
+                              " && " VOMPA_BINARY
+                              " --headless --start-at f1500 --max-frames 1640 --record-rate 35 --record headless.mkv "
+                              "2>/dev/null",
                           out),
               3);
     const std::string window = decoded(dir, "vompa-0001.mkv"), headless = decoded(dir, "headless.mkv");
