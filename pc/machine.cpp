@@ -6,9 +6,10 @@
 
 namespace pc {
 
-namespace {
+Machine detail::the_machine;
+using detail::the_machine;
 
-Machine the_machine;
+namespace {
 
 // Reads of a port nobody answers (and of the card-delay port) never change: they are
 // not waiting for anything, so they never make the machine idle.
@@ -123,8 +124,6 @@ void sleep_until_ns(std::int64_t deadline)
     std::this_thread::sleep_until(at(deadline - real_time_spin_ns));
     while (steady_clock_ns() < deadline) {}
 }
-
-Machine& machine() { return the_machine; }
 
 void machine_reset(TimeMode mode, WallClock clock)
 {

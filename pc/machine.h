@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pc/clock.h"
+#include "pc/firmware_state.h"
 #include "pc/gf1.h"
 #include "pc/keyboard.h"
 #include "pc/pic.h"
@@ -62,6 +63,7 @@ struct Machine {
     Vga vga;
     Keyboard keyboard;
     std::optional<Gf1> gf1;  // the wavetable card, when one is fitted
+    FirmwareState firmware;  // what the DOS extender, DOS and the BIOS keep
     std::int64_t retraces_seen = 0;
 
     // Idle detection: reads by a waiting loop since the machine last saw anything happen,
@@ -86,10 +88,16 @@ struct Machine {
     Time bus_time = 0;
 };
 
-Machine& machine();
+namespace detail {
+extern Machine the_machine;
+}
+// The one machine. A constant expression, so that references into it (the show's
+// `video_memory`) are bound before any code runs.
+constexpr Machine& machine() { return detail::the_machine; }
 
 // A fresh machine at time 0, in the given time mode (real time following `clock`): PIT at
-// 18.2 Hz, masks as DOS leaves them, mode 3 on the screen, no card fitted.
+// 18.2 Hz, masks as DOS leaves them, mode 3 on the screen, no card fitted, the firmware's
+// record empty (firmware_reset boots it).
 void machine_reset(TimeMode mode, WallClock clock = {});
 
 // Fits the wavetable card at base_port, at the present moment (a reset takes it out).

@@ -50,7 +50,4 @@ struct Vga {
 // The BIOS's default palette for mode 13h.
 std::array<std::uint8_t, 768> default_vga_palette();
 
-// 6-bit DAC component to 8 bits for display: round(v * 255 / 63).
-constexpr std::uint8_t dac_to_8bit(std::uint8_t v) { return static_cast<std::uint8_t>(((v & 63) * 255 + 31) / 63); }
-
 }  // namespace pc

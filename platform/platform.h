@@ -100,7 +100,7 @@ bool to_real_mode_address(const std::uint8_t* p, std::uint16_t& segment, std::ui
 void print_text(const char* dollar_terminated);
 
 // The screen of mode 13h: 64000 bytes, rows of 320.
-extern std::uint8_t* video_memory;
+extern std::uint8_t*& video_memory;
 // How many of the retraces still to come nobody looks at before the first one somebody
 // does: 0 when the next retrace's picture is seen. The count only falls, and once it is 0
 // every picture is seen. A part may leave out the drawing that no seen retrace reaches;
@@ -109,7 +109,7 @@ std::uint32_t unseen_retraces();
 
 // ---- Files -----------------------------------------------------------------------------
 // Only files of the current directory; names match without regard to case, as on DOS.
-extern std::uint8_t* transfer_buffer;  // 4096 bytes of conventional memory, set by show_main
+extern std::uint8_t*& transfer_buffer;  // 4096 bytes of conventional memory, set by show_main
 constexpr std::uint32_t transfer_buffer_size = 4096;
 bool file_open(const char* name, std::uint16_t& handle);
 bool file_size(std::uint16_t handle, std::uint32_t& size);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything (program, tools, tests, benchmarks) and runs the whole test suite: a
-# process per test, then each test program whole in a shuffled order.
+# process per test, then each test program whole in a shuffled order. The runs must leave
+# /tmp and $TMPDIR as they found them (scripts/leaves_tmp_clean.sh; VOMPA_SHARED_TMP=1 on
+# a machine whose /tmp other programs write meanwhile).
 #   scripts/test.sh            the normal build, in build/test
 #   scripts/test.sh sanitize   with AddressSanitizer and UndefinedBehaviorSanitizer, in build/sanitize
 #   scripts/test.sh web        the web page (scripts/web.sh) in headless Chromium, against the
@@ -15,7 +17,8 @@ if [ "$kind" = web ]; then
   cmake --build "$dir" --target vompa
   "$root/scripts/web.sh"
   # A time limit, so that a browser or server left running cannot hold the run up.
-  VOMPA_NATIVE="$dir/host/vompa" exec timeout --kill-after=10 900 node --test "$root/tests/web/browser_test.mjs"
+  VOMPA_NATIVE="$dir/host/vompa" exec "$root/scripts/leaves_tmp_clean.sh" \
+    timeout --kill-after=10 900 node --test "$root/tests/web/browser_test.mjs"
 elif [ "$kind" = sanitize ]; then
   dir="$root/build/sanitize"
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOMPA_SANITIZE=ON -DVOMPA_BENCH=OFF -DVOMPA_WERROR=ON >/dev/null
@@ -26,6 +29,6 @@ else
 fi
 cmake --build "$dir"
 jobs=$(nproc)
-ctest --test-dir "$dir" -j "$jobs" --output-on-failure
-# Then each test program once more as one process, its tests shuffled.
-"$root/scripts/run_whole.sh" "$dir"
+# A process per test, then each test program once more as one process, its tests shuffled.
+exec "$root/scripts/leaves_tmp_clean.sh" sh -c \
+  'ctest --test-dir "$1" -j "$2" --output-on-failure && "$3/scripts/run_whole.sh" "$1"' sh "$dir" "$jobs" "$root"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/assets.h"
-#include "pc/vga.h"
+#include "support/dac_colour.h"
 #include "support/png.h"
 
 int main(int argc, char** argv)
@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     std::vector<std::uint8_t> rgba(pixels * 4);
     for (std::size_t i = 0; i < pixels; ++i) {
         const std::uint8_t index = icon.pixels[i];
-        for (std::size_t c = 0; c < 3; ++c) rgba[4 * i + c] = pc::dac_to_8bit(icon.palette[3 * index + c]);
+        for (std::size_t c = 0; c < 3; ++c) rgba[4 * i + c] = dac_to_8bit(icon.palette[3 * index + c]);
         rgba[4 * i + 3] = index == 0 ? 0 : 255;
     }
     if (!write_png_rgba(argv[2], icon.width, icon.height, rgba)) {

@@ -20,6 +20,7 @@
 #include "pc/firmware/firmware.h"
 #include "pc/gf1.h"
 #include "pc/machine.h"
+#include "support/dac_colour.h"
 
 namespace {
 
@@ -81,9 +82,9 @@ void send_frame(std::int64_t retrace)
     if (vga.mode != 0x13) return;
     std::array<std::uint32_t, 256> colours;
     for (std::size_t i = 0; i < colours.size(); ++i)
-        colours[i] = 0xFF000000u | pc::dac_to_8bit(vga.dac[i * 3]) |
-                     static_cast<std::uint32_t>(pc::dac_to_8bit(vga.dac[i * 3 + 1])) << 8 |
-                     static_cast<std::uint32_t>(pc::dac_to_8bit(vga.dac[i * 3 + 2])) << 16;
+        colours[i] = 0xFF000000u | dac_to_8bit(vga.dac[i * 3]) |
+                     static_cast<std::uint32_t>(dac_to_8bit(vga.dac[i * 3 + 1])) << 8 |
+                     static_cast<std::uint32_t>(dac_to_8bit(vga.dac[i * 3 + 2])) << 16;
     for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = colours[vga.vram[i]];
     page_frame(static_cast<double>(retrace), rgba.data());
 }

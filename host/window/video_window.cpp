@@ -6,7 +6,7 @@
 #include "host/window/window_icon.h"
 #include "host/window/window_manager.h"
 #include "host/window/window_size.h"
-#include "pc/vga.h"
+#include "support/dac_colour.h"
 
 namespace {
 
@@ -87,9 +87,8 @@ bool VideoWindow::take_picture(const std::uint8_t* pixels, const std::uint8_t* d
     if (whole) {
         std::memcpy(dac_.data(), dac, dac_.size());
         for (std::size_t i = 0; i < colours_.size(); ++i)
-            colours_[i] = (static_cast<std::uint32_t>(pc::dac_to_8bit(dac[i * 3])) << 16) |
-                          (static_cast<std::uint32_t>(pc::dac_to_8bit(dac[i * 3 + 1])) << 8) |
-                          pc::dac_to_8bit(dac[i * 3 + 2]);
+            colours_[i] = (static_cast<std::uint32_t>(dac_to_8bit(dac[i * 3])) << 16) |
+                          (static_cast<std::uint32_t>(dac_to_8bit(dac[i * 3 + 1])) << 8) | dac_to_8bit(dac[i * 3 + 2]);
     }
     bool any = false;
     for (std::size_t y = 0; y < screen_height; ++y) {

@@ -1,7 +1,7 @@
 #include "host/window/window_icon.h"
 
 #include "data/assets.h"
-#include "pc/vga.h"
+#include "support/dac_colour.h"
 
 // The program's own icon from the built-in assets: its palette's colours, index 0 clear.
 void set_window_icon(SDL_Window* window)
@@ -16,8 +16,8 @@ void set_window_icon(SDL_Window* window)
             const std::uint8_t* rgb = icon.palette + c * 3;
             out[y * (surface->pitch / 4) + x] =
                 c == 0 ? 0u
-                       : 0xFF000000u | static_cast<std::uint32_t>(pc::dac_to_8bit(rgb[0])) << 16 |
-                             static_cast<std::uint32_t>(pc::dac_to_8bit(rgb[1])) << 8 | pc::dac_to_8bit(rgb[2]);
+                       : 0xFF000000u | static_cast<std::uint32_t>(dac_to_8bit(rgb[0])) << 16 |
+                             static_cast<std::uint32_t>(dac_to_8bit(rgb[1])) << 8 | dac_to_8bit(rgb[2]);
         }
     SDL_SetWindowIcon(window, surface);
     SDL_FreeSurface(surface);

@@ -8,17 +8,13 @@
 
 namespace pc {
 
-namespace {
-std::int64_t first_seen = 0;
-}
-
-void set_first_seen_retrace(std::int64_t retrace) { first_seen = retrace; }
+void set_first_seen_retrace(std::int64_t retrace) { machine().firmware.first_seen_retrace = retrace; }
 
 }  // namespace pc
 
 std::uint32_t unseen_retraces()
 {
     // Retrace retraces_seen has begun; the next is retraces_seen + 1.
-    const std::int64_t unseen = pc::first_seen - pc::machine().retraces_seen - 1;
+    const std::int64_t unseen = pc::machine().firmware.first_seen_retrace - pc::machine().retraces_seen - 1;
     return static_cast<std::uint32_t>(std::clamp<std::int64_t>(unseen, 0, UINT32_MAX));
 }

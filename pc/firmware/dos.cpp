@@ -18,21 +18,23 @@
 
 extern char** environ;
 
-std::uint8_t* video_memory = nullptr;
-std::uint8_t* transfer_buffer = nullptr;
+// The show's two pointers are the firmware's, in the machine: a reset puts them back.
+constinit std::uint8_t*& video_memory = pc::machine().firmware.video_memory;
+constinit std::uint8_t*& transfer_buffer = pc::machine().firmware.transfer_buffer;
 
 namespace pc {
 namespace {
 
+// Where console text goes is the host's wiring, not the firmware's state: it outlives
+// every reset of the machine (hosts and tests set it once, before the runs they make).
 std::function<void(std::string_view)> console = [](std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
 };
 
-std::string environment;
-
 constexpr int first_file_handle = 5;  // 0..4 are DOS's standard devices
-std::array<std::FILE*, 16> open_files{};
+
+FirmwareState& state() { return machine().firmware; }
 
 void write_console(std::string_view text) { console(text); }
 
@@ -75,10 +77,22 @@ std::FILE* open_regular_file(const std::string& name)
     return f;
 }
 
+OpenFile* slot_of(std::uint16_t handle)
+{
+    auto& files = state().open_files;
+    const int slot = handle - first_file_handle;
+    return slot >= 0 && slot < static_cast<int>(files.size()) ? &files[slot] : nullptr;
+}
+
 std::FILE* file_of(std::uint16_t handle)
 {
-    const int slot = handle - first_file_handle;
-    return slot >= 0 && slot < static_cast<int>(open_files.size()) ? open_files[slot] : nullptr;
+    const OpenFile* slot = slot_of(handle);
+    return slot ? slot->get() : nullptr;
+}
+
+void close_all_files()
+{
+    for (OpenFile& f : state().open_files) f.reset();
 }
 
 void fail(RealModeRegisters& regs, std::uint16_t code)
@@ -120,23 +134,22 @@ void dos_service(RealModeRegisters& regs)
     case 0x3D: {  // open an existing file
         std::string host_name;
         if (!find_in_current_directory(string_at(regs.ds, regs.dx), host_name)) return fail(regs, 2);
-        std::FILE* f = open_regular_file(host_name);
+        OpenFile f(open_regular_file(host_name));
         if (!f) return fail(regs, 5);  // access denied
-        for (std::size_t slot = 0; slot < open_files.size(); ++slot) {
-            if (!open_files[slot]) {
-                open_files[slot] = f;
+        auto& files = state().open_files;
+        for (std::size_t slot = 0; slot < files.size(); ++slot) {
+            if (!files[slot]) {
+                files[slot] = std::move(f);
                 regs.ax = static_cast<std::uint16_t>(first_file_handle + slot);
                 return;
             }
         }
-        std::fclose(f);
         return fail(regs, 4);
     }
     case 0x3E: {  // close
-        std::FILE* f = file_of(regs.bx);
-        if (!f) return fail(regs, 6);
-        std::fclose(f);
-        open_files[regs.bx - first_file_handle] = nullptr;
+        OpenFile* slot = slot_of(regs.bx);
+        if (!slot || !*slot) return fail(regs, 6);
+        slot->reset();
         break;
     }
     case 0x3F: {  // read CX bytes to DS:DX
@@ -193,22 +206,22 @@ std::function<void(std::string_view)> set_console_output(std::function<void(std:
 
 void reset_dos()
 {
-    for (std::FILE*& f : open_files) {
-        if (f) std::fclose(f);
-        f = nullptr;
-    }
-    environment.clear();
+    Machine& m = machine();
+    FirmwareState& s = m.firmware;
+    close_all_files();
+    s.environment.clear();
     for (char** e = environ; e && *e; ++e) {
-        environment.append(*e);
-        environment.push_back('\0');
+        s.environment.append(*e);
+        s.environment.push_back('\0');
     }
-    environment.push_back('\0');
-    video_memory = machine().vga.vram.data();
-    transfer_buffer = nullptr;
+    s.environment.push_back('\0');
+    s.video_memory = m.vga.vram.data();
+    s.transfer_buffer = nullptr;
 }
 
 void set_environment_variable(std::string_view name, std::optional<std::string_view> value)
 {
+    std::string& environment = machine().firmware.environment;
     std::string kept;
     for (std::size_t at = 0; at < environment.size() && environment[at] != '\0';) {
         const std::size_t end = environment.find('\0', at);
@@ -255,7 +268,7 @@ void print_text(const char* text)
     pc::leave_real_mode();
 }
 
-const char* environment_block() { return pc::environment.c_str(); }
+const char* environment_block() { return pc::state().environment.c_str(); }
 
 bool file_open(const char* name, std::uint16_t& handle)
 {
@@ -328,9 +341,6 @@ void file_close(std::uint16_t handle)
 void exit_to_dos(std::uint8_t status)
 {
     pc::restore_interrupts_for_exit();
-    for (std::FILE*& f : pc::open_files) {
-        if (f) std::fclose(f);
-        f = nullptr;
-    }
+    pc::close_all_files();
     throw pc::DosExit{status};
 }

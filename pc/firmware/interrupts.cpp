@@ -1,7 +1,8 @@
 // The extender's interrupt vectors: a protected-mode handler and a real-mode vector for
 // each of the 16 hardware lines, the system's own handlers behind them, and the
 // processor's side of the port bus.
-#include <array>
+#include <type_traits>
+#include <utility>
 
 #include "pc/firmware/internal.h"
 #include "pc/machine.h"
@@ -10,10 +11,9 @@
 namespace pc {
 namespace {
 
-std::array<IrqHandler, 16> protected_handlers{};
-std::array<RealModeVector, 16> real_mode_vectors{};
-std::uint8_t saved_master_mask = 0, saved_slave_mask = 0;
-int real_mode_depth = 0;
+static_assert(std::is_same_v<FirmwareState::Handler, IrqHandler>);
+
+FirmwareState& state() { return machine().firmware; }
 
 void send_end_of_interrupt(int line)
 {
@@ -31,7 +31,8 @@ void system_handler(int line)
 
 void dispatch(int line)
 {
-    IrqHandler handler = in_real_mode() ? real_mode_vectors[line].handler : protected_handlers[line];
+    const FirmwareState& s = state();
+    IrqHandler handler = in_real_mode() ? s.real_mode_vectors[line] : s.protected_handlers[line];
     if (handler) handler();
     else system_handler(line);
 }
@@ -40,30 +41,32 @@ void dispatch(int line)
 
 void reset_interrupts()
 {
-    protected_handlers.fill(nullptr);
-    real_mode_vectors.fill(RealModeVector{});
-    real_mode_depth = 0;
     Machine& m = machine();
+    FirmwareState& s = m.firmware;
+    s.protected_handlers.fill(nullptr);
+    s.real_mode_vectors.fill(nullptr);
+    s.real_mode_depth = 0;
     m.dispatch_interrupt = dispatch;
-    saved_master_mask = m.pic.master.imr;
-    saved_slave_mask = m.pic.slave.imr;
+    s.saved_master_mask = m.pic.master.imr;
+    s.saved_slave_mask = m.pic.slave.imr;
 }
 
 void restore_interrupts_for_exit()
 {
+    FirmwareState& s = state();
     disable_interrupts();
-    port_write(0x21, saved_master_mask);
-    port_write(0xA1, saved_slave_mask);
-    protected_handlers.fill(nullptr);
-    real_mode_vectors.fill(RealModeVector{});
+    port_write(0x21, s.saved_master_mask);
+    port_write(0xA1, s.saved_slave_mask);
+    s.protected_handlers.fill(nullptr);
+    s.real_mode_vectors.fill(nullptr);
     enable_interrupts();
 }
 
-bool in_real_mode() { return real_mode_depth > 0; }
+bool in_real_mode() { return state().real_mode_depth > 0; }
 
 void enter_real_mode()
 {
-    ++real_mode_depth;
+    ++state().real_mode_depth;
     Machine& m = machine();
     spend(dos_call_cost_us * (master_hz / 1'000'000));
     // DOS runs with interrupts enabled; what arrived meanwhile takes the real-mode vectors.
@@ -73,28 +76,26 @@ void enter_real_mode()
     m.interrupt_flag = flag;
 }
 
-void leave_real_mode() { --real_mode_depth; }
+void leave_real_mode() { --state().real_mode_depth; }
 
 }  // namespace pc
 
-IrqHandler get_irq_handler(int line) { return line >= 0 && line < 16 ? pc::protected_handlers[line] : nullptr; }
+IrqHandler get_irq_handler(int line) { return line >= 0 && line < 16 ? pc::state().protected_handlers[line] : nullptr; }
 
 void set_irq_handler(int line, IrqHandler handler)
 {
-    if (line >= 0 && line < 16) pc::protected_handlers[line] = handler;
+    if (line >= 0 && line < 16) pc::state().protected_handlers[line] = handler;
 }
 
 RealModeVector hook_real_mode_irq(int line, IrqHandler handler)
 {
     if (line < 0 || line >= 16) return {};
-    const RealModeVector previous = pc::real_mode_vectors[line];
-    pc::real_mode_vectors[line] = RealModeVector{handler};
-    return previous;
+    return RealModeVector{std::exchange(pc::state().real_mode_vectors[line], handler)};
 }
 
 void restore_real_mode_irq(int line, RealModeVector saved)
 {
-    if (line >= 0 && line < 16) pc::real_mode_vectors[line] = saved;
+    if (line >= 0 && line < 16) pc::state().real_mode_vectors[line] = saved.handler;
 }
 
 void set_irq_masked(int line, bool masked)

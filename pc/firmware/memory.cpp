@@ -2,6 +2,7 @@
 // "raise to the next multiple of 65536" works on real addresses.
 #include "pc/firmware/firmware.h"
 #include "pc/firmware/internal.h"
+#include "pc/machine.h"
 #include "pc/zeroed_memory.h"
 #include "platform/platform.h"
 #include <cstdint>
@@ -9,21 +10,11 @@
 namespace pc {
 namespace {
 
-struct Pool {
-    ZeroedBytes storage;
-    std::uint8_t* base = nullptr;  // 64 KB aligned
-    std::uint8_t* top = nullptr;
-    std::uint8_t* limit = nullptr;
-};
-
 // Conventional memory: linear 0..9FFFFh; the pool is the part DOS left free.
 constexpr std::uint32_t conventional_size = 0xA0000;
 constexpr std::uint32_t low_pool_start = 0x20000;
 
-ZeroedBytes conventional_storage;
-std::uint8_t* conventional = nullptr;
-Pool low_pool;
-Pool high_pool;
+FirmwareState& state() { return machine().firmware; }
 
 // Fresh zeroed storage: only the pages the show writes take host memory.
 std::uint8_t* aligned_base(ZeroedBytes& storage, std::size_t size)
@@ -34,7 +25,7 @@ std::uint8_t* aligned_base(ZeroedBytes& storage, std::size_t size)
     return storage.data() + ((65536 - (address & 0xFFFF)) & 0xFFFF);
 }
 
-bool take(Pool& pool, std::uint32_t size, std::uint8_t*& block)
+bool take(MemoryPool& pool, std::uint32_t size, std::uint8_t*& block)
 {
     if (static_cast<std::size_t>(pool.limit - pool.top) < size) return false;
     block = pool.top;
@@ -46,37 +37,39 @@ bool take(Pool& pool, std::uint32_t size, std::uint8_t*& block)
 
 void reset_memory(PoolSizes sizes)
 {
-    conventional = aligned_base(conventional_storage, conventional_size);
+    FirmwareState& s = state();
+    s.conventional = aligned_base(s.conventional_storage, conventional_size);
     const std::uint32_t low =
         sizes.low < conventional_size - low_pool_start ? sizes.low : conventional_size - low_pool_start;
-    low_pool.base = conventional + low_pool_start;
-    low_pool.top = low_pool.base;
-    low_pool.limit = low_pool.base + low;
-    high_pool.base = aligned_base(high_pool.storage, sizes.high);
-    high_pool.top = high_pool.base;
-    high_pool.limit = high_pool.base + sizes.high;
+    s.low_pool.base = s.conventional + low_pool_start;
+    s.low_pool.top = s.low_pool.base;
+    s.low_pool.limit = s.low_pool.base + low;
+    s.high_pool.base = aligned_base(s.high_pool.storage, sizes.high);
+    s.high_pool.top = s.high_pool.base;
+    s.high_pool.limit = s.high_pool.base + sizes.high;
 }
 
-std::uint8_t* conventional_memory() { return conventional; }
+std::uint8_t* conventional_memory() { return state().conventional; }
 
 std::uint8_t* real_mode_buffer(std::uint16_t segment, std::uint16_t offset, std::uint32_t size)
 {
     const std::uint32_t linear = (static_cast<std::uint32_t>(segment) << 4) + offset;
-    if (linear >= conventional_size || size > conventional_size - linear) return nullptr;
-    return conventional + linear;
+    if (!state().conventional || linear >= conventional_size || size > conventional_size - linear) return nullptr;
+    return state().conventional + linear;
 }
 
 }  // namespace pc
 
-bool low_alloc(std::uint32_t size, std::uint8_t*& block) { return pc::take(pc::low_pool, size, block); }
-bool high_alloc(std::uint32_t size, std::uint8_t*& block) { return pc::take(pc::high_pool, size, block); }
+bool low_alloc(std::uint32_t size, std::uint8_t*& block) { return pc::take(pc::state().low_pool, size, block); }
+bool high_alloc(std::uint32_t size, std::uint8_t*& block) { return pc::take(pc::state().high_pool, size, block); }
 bool any_alloc(std::uint32_t size, std::uint8_t*& block) { return low_alloc(size, block) || high_alloc(size, block); }
 
-std::uint8_t* get_high_pool_top() { return pc::high_pool.top; }
+std::uint8_t* get_high_pool_top() { return pc::state().high_pool.top; }
 
 void set_high_pool_top(std::uint8_t* top)
 {
-    if (top >= pc::high_pool.base && top <= pc::high_pool.limit) pc::high_pool.top = top;
+    pc::MemoryPool& pool = pc::state().high_pool;
+    if (top >= pool.base && top <= pool.limit) pool.top = top;
 }
 
 std::uint8_t* align_to_64k(std::uint8_t* block)
@@ -92,8 +85,9 @@ std::uint8_t* real_mode_pointer(std::uint16_t segment, std::uint16_t offset)
 
 bool to_real_mode_address(const std::uint8_t* p, std::uint16_t& segment, std::uint16_t& offset)
 {
-    if (p < pc::conventional || p >= pc::conventional + pc::conventional_size) return false;
-    const auto linear = static_cast<std::uint32_t>(p - pc::conventional);
+    const std::uint8_t* conventional = pc::state().conventional;
+    if (!conventional || p < conventional || p >= conventional + pc::conventional_size) return false;
+    const auto linear = static_cast<std::uint32_t>(p - conventional);
     segment = static_cast<std::uint16_t>(linear >> 4);
     offset = static_cast<std::uint16_t>(linear & 15);
     return true;

@@ -20,9 +20,8 @@ std::string generate_into(const std::string& folder)
 
 TEST(Assets, GeneratorReproducesTheCommittedFiles)
 {
-    const std::string first = make_temp_dir(), second = make_temp_dir();
-    ASSERT_FALSE(first.empty());
-    ASSERT_FALSE(second.empty());
+    const ScratchFolder scratch_first, scratch_second;
+    const std::string &first = scratch_first.path(), &second = scratch_second.path();
     generate_into(first);
     generate_into(second);
 
@@ -38,8 +37,6 @@ TEST(Assets, GeneratorReproducesTheCommittedFiles)
             << "data/" << name << " is not what the generator makes; regenerate it";
     }
     EXPECT_GT(files, 0);
-    fs::remove_all(first);
-    fs::remove_all(second);
 }
 
 }  // namespace

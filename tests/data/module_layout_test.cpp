@@ -74,7 +74,8 @@ TEST(ModuleFile, EveryCellIsSomethingThePlayerPlays)
 
 TEST(ModuleFile, GeneratorMakesTheCommittedBytesAgain)
 {
-    const std::string first = make_temp_dir(), second = make_temp_dir();
+    const ScratchFolder scratch_first, scratch_second;
+    const std::string &first = scratch_first.path(), &second = scratch_second.path();
     std::string output;
     for (const std::string& dir : {first, second})
         ASSERT_EQ(run_command(std::string(MAKE_ASSETS_BINARY) + " " + dir + " --only vompa.mod", output), 0) << output;

@@ -20,16 +20,7 @@ void LoadedModuleTest::SetUp()
     pc::fit_gf1(base);
     card_settings.card_base_port = base;
     card_settings.card_irq = 5;
-    folder = make_temp_dir();
-    previous_folder = std::filesystem::current_path().string();
-    std::filesystem::copy_file(committed_module_path(), folder + "/vompa.mod");
-    std::filesystem::current_path(folder);
-}
-
-void LoadedModuleTest::TearDown()
-{
-    std::filesystem::current_path(previous_folder);
-    std::filesystem::remove_all(folder);
+    std::filesystem::copy_file(committed_module_path(), folder.path() + "/vompa.mod");
 }
 
 bool LoadedModuleTest::load() { return load_module(); }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/machine_fixture.h"
+
 struct PlayedTick {
     std::int64_t end_us;  // when the next interrupt comes, from the first one
     std::uint16_t song_position, song_row;
@@ -22,7 +24,6 @@ class LoadedModuleTest : public testing::Test {
 protected:
     static constexpr std::uint16_t base = 0x240;
     void SetUp() override;
-    void TearDown() override;
     // Loads the module; false when the loader refuses it.
     bool load();
     // Starts the music and runs `count` interrupts, timing each from the card's timer count
@@ -31,5 +32,5 @@ protected:
     std::vector<PlayedTick> play(int count);
     std::uint8_t peek_card(std::uint32_t address);
 
-    std::string folder, previous_folder;
+    TemporaryFolder folder;  // the current one while the test runs
 };

@@ -16,9 +16,10 @@ namespace fs = std::filesystem;
 
 enum class Files { both, no_chin, short_chin, chin_folder, no_module, none };
 
-std::string folder_with(Files files)
+ScratchFolder folder_with(Files files)
 {
-    const std::string dir = make_temp_dir();
+    ScratchFolder scratch;
+    const std::string& dir = scratch.path();
     const auto copy = [&](const char* name) {
         fs::copy_file(std::string(VOMPA_SOURCE_DIR) + "/data/" + name, dir + "/" + name);
     };
@@ -39,7 +40,7 @@ std::string folder_with(Files files)
     case Files::no_module: copy("chin"); break;
     case Files::none: break;
     }
-    return dir;
+    return scratch;
 }
 
 struct Said {
@@ -176,7 +177,8 @@ class Messages : public testing::TestWithParam<Case> {};
 TEST_P(Messages, SayOneTrueThingOnALineOfItsOwnAndEndWithTheirStatus)
 {
     const Case& c = GetParam();
-    const std::string dir = folder_with(c.files);
+    const ScratchFolder scratch = folder_with(c.files);
+    const std::string& dir = scratch.path();
     const Said s = run_in(dir, c.environment, replace_all(c.arguments, "{dir}", dir));
     EXPECT_EQ(s.status, c.status) << s.out;
     std::size_t from = 0;
@@ -187,7 +189,6 @@ TEST_P(Messages, SayOneTrueThingOnALineOfItsOwnAndEndWithTheirStatus)
         if (at != std::string::npos) from = at + wanted.size();
     }
     EXPECT_EQ(s.out.find("goes on"), std::string::npos) << s.out;
-    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Program, Messages, testing::ValuesIn(cases),
@@ -211,7 +212,8 @@ TEST(Program, CardSettingsTheCardCannotUseLeaveTheShowSilentAndEscStillEndsIt)
         {"3C0,1,1,5", false, "vompa: ULTRASND=3C0,1,1,5: the card cannot sit at port 3h"},
         {"240,1,1,5", true, ""},
     };
-    const std::string dir = folder_with(Files::both);
+    const ScratchFolder scratch = folder_with(Files::both);
+    const std::string& dir = scratch.path();
     for (const Setting& setting : settings) {
         SCOPED_TRACE(setting.value);
         const Said s =
@@ -230,7 +232,6 @@ TEST(Program, CardSettingsTheCardCannotUseLeaveTheShowSilentAndEscStillEndsIt)
         EXPECT_NE(at, std::string::npos) << s.out;
         EXPECT_EQ(s.out.find("vompa: ULTRASND", at + 1), std::string::npos) << "said once";
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The program as a user runs it: a process started from a folder holding the show's files.
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,12 +10,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "support/dac_colour.h"
 #include "support/png.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
-
-std::string show_folder() { return make_show_folder(); }
 
 struct ShowRun {
     int status;
@@ -32,7 +32,8 @@ ShowRun run_show(const std::string& dir, const std::string& arguments, const std
 
 TEST(Program, WithoutTheCardItSaysSoAndEndsCleanlyOnEsc)
 {
-    const std::string dir = show_folder();
+    const ScratchFolder scratch = make_show_folder();
+    const std::string& dir = scratch.path();
     const ShowRun r = run_show(dir, "--headless --no-card --esc-at-frame 300 --trace t.txt");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "GUS environment variable was not found!\r\nklov [.]oooo");
@@ -59,7 +60,8 @@ TEST(Program, WithoutTheCardItSaysSoAndEndsCleanlyOnEsc)
 
 TEST(Program, VirtualTimeGivesTheSameTraceEveryRun)
 {
-    const std::string dir = show_folder();
+    const ScratchFolder scratch = make_show_folder();
+    const std::string& dir = scratch.path();
     ASSERT_EQ(run_show(dir, "--headless --esc-at-frame 400 --trace a.txt", "ULTRASND=240,1,1,5").status, 0);
     ASSERT_EQ(run_show(dir, "--headless --esc-at-frame 400 --trace b.txt", "ULTRASND=240,1,1,5").status, 0);
     const std::string a = read_file(dir + "/a.txt");
@@ -69,7 +71,8 @@ TEST(Program, VirtualTimeGivesTheSameTraceEveryRun)
 
 TEST(Program, FrameLimitStopsTheRunWithStatusThree)
 {
-    const std::string dir = show_folder();
+    const ScratchFolder scratch = make_show_folder();
+    const std::string& dir = scratch.path();
     const ShowRun r = run_show(dir, "--headless --max-frames 50");
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(read_file(dir + "/stderr.txt").find("stopped at frame 50"), std::string::npos);
@@ -77,7 +80,8 @@ TEST(Program, FrameLimitStopsTheRunWithStatusThree)
 
 TEST(Program, MistakesOnTheCommandLineAreExplained)
 {
-    const std::string dir = show_folder();
+    const ScratchFolder scratch = make_show_folder();
+    const std::string& dir = scratch.path();
     for (const char* arguments : {"--frobnicate", "--esc-at-frame", "--esc-at-frame x1", "--screenshot 12",
                                   "--screenshot 12:", "--record-size 100", "--record a.mkv"}) {
         const ShowRun r = run_show(dir, arguments);
@@ -89,14 +93,17 @@ TEST(Program, MistakesOnTheCommandLineAreExplained)
 
 TEST(Program, ScreenshotsAreTheScreenAsShown)
 {
-    const std::string dir = show_folder();
+    const ScratchFolder scratch = make_show_folder();
+    const std::string& dir = scratch.path();
     ASSERT_EQ(run_show(dir, "--headless --esc-at-frame 30 --screenshot 20:s.png").status, 0);
     RgbPicture picture;
     ASSERT_TRUE(read_png(dir + "/s.png", picture));
     EXPECT_EQ(picture.width, 320);
     EXPECT_EQ(picture.height, 200);
     // Whatever is on the screen, every pixel is a 6-bit DAC value widened to 8 bits.
-    for (const std::uint8_t v : picture.rgb) ASSERT_EQ(((v * 63 + 127) / 255 * 255 + 31) / 63, v);
+    std::array<bool, 256> widened{};
+    for (std::uint8_t v = 0; v < 64; ++v) widened[dac_to_8bit(v)] = true;
+    for (const std::uint8_t v : picture.rgb) ASSERT_TRUE(widened[v]) << int{v};
     // Compressed: the 192,000 bytes of pixels take a small fraction of that.
     EXPECT_LT(std::filesystem::file_size(dir + "/s.png"), 64000u);
 }
@@ -104,7 +111,8 @@ TEST(Program, ScreenshotsAreTheScreenAsShown)
 TEST(Program, WindowHostShowsFramesUnderAVirtualDisplay)
 {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string dir = show_folder();
+    const ScratchFolder scratch = make_show_folder();
+    const std::string& dir = scratch.path();
     const ShowRun r = run_show(dir, "--esc-at-frame 200 --stats",
                                "SDL_AUDIODRIVER=dummy " + xvfb_run() + " -s '-screen 0 1280x1024x24'");
     EXPECT_EQ(r.status, 0);
@@ -122,7 +130,8 @@ namespace {
 TEST(Program, WindowHostWithAMissingFileSaysOneTrueThing)
 {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string dir = make_temp_dir();
+    const ScratchFolder scratch;
+    const std::string& dir = scratch.path();
     std::filesystem::copy_file(std::string(VOMPA_SOURCE_DIR) + "/data/vompa.mod", dir + "/vompa.mod");
     std::string out;
     const int status =
@@ -136,13 +145,14 @@ TEST(Program, WindowHostWithAMissingFileSaysOneTrueThing)
     EXPECT_NE(out.find(said), std::string::npos) << out;
     EXPECT_EQ(out.find("vompa: ", out.find(said) + said.size()), std::string::npos) << "nothing more: " << out;
     EXPECT_EQ(out.find("sound"), std::string::npos) << out;
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Program, WithoutADisplayTheWindowHostPointsToHeadless)
 {
-    const std::string dir = show_folder();
-    const ShowRun r = run_show(dir, "", "-u DISPLAY -u WAYLAND_DISPLAY");
+    const ScratchFolder scratch = make_show_folder();
+    const std::string& dir = scratch.path();
+    // (No sound system either: one would leave its folder in /tmp.)
+    const ShowRun r = run_show(dir, "", "-u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy");
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.out.empty()) << "nothing of the show started";
     EXPECT_NE(read_file(dir + "/stderr.txt").find("--headless"), std::string::npos);
@@ -164,7 +174,8 @@ TEST(Program, WavNeedsAFileThatCanBeRewound)
         {"a named pipe", "fifo", false, 2},
     };
     for (const Case& c : cases) {
-        const std::string dir = show_folder();
+        const ScratchFolder scratch = make_show_folder();
+        const std::string& dir = scratch.path();
         ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0644), 0);
         const std::string run =
             std::string("ULTRASND=240,1,1,5 timeout 60 " VOMPA_BINARY " --headless --max-frames 50 --wav ") + c.wav +
@@ -189,7 +200,6 @@ TEST(Program, WavNeedsAFileThatCanBeRewound)
             EXPECT_EQ(word(4), wav.size() - 8) << c.what;
             EXPECT_EQ(word(40), wav.size() - 44) << c.what;
         }
-        std::filesystem::remove_all(dir);
     }
 }
 

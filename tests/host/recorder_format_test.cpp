@@ -117,14 +117,14 @@ TEST(Screenshot, WholeFactorsRepeatEachPixelAsABlock)
 
 TEST(Screenshot, NameIsTheFirstFreeNumber)
 {
-    const std::string dir = make_temp_dir();
+    const ScratchFolder scratch;
+    const std::string& dir = scratch.path();
     EXPECT_EQ(next_screenshot_name(dir), dir + "/vompa-0001.png");
     std::ofstream(dir + "/vompa-0001.png") << "x";
     std::ofstream(dir + "/vompa-0003.png") << "x";
     EXPECT_EQ(next_screenshot_name(dir), dir + "/vompa-0002.png");
     std::ofstream(dir + "/vompa-0002.png") << "x";
     EXPECT_EQ(next_screenshot_name(dir), dir + "/vompa-0004.png");
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

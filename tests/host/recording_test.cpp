@@ -34,22 +34,6 @@ namespace {
 constexpr double frame_seconds = 359200.0 / 25175000.0;  // 800 dots x 449 lines at 25.175 MHz
 constexpr int samples_per_second = 44100;
 
-// A folder with the show's files (when the generator has made them) to run it from,
-// removed with everything recorded into it.
-struct ShowFolder {
-    explicit ShowFolder(bool with_files = true) : path(make_temp_dir())
-    {
-        for (const char* name : {"vompa.mod", "chin"}) {
-            std::ifstream in(std::string(VOMPA_SOURCE_DIR) + "/data/" + name, std::ios::binary);
-            if (in && with_files) std::ofstream(path + "/" + name, std::ios::binary) << in.rdbuf();
-        }
-    }
-    ~ShowFolder() { std::filesystem::remove_all(path); }
-    ShowFolder(const ShowFolder&) = delete;
-    ShowFolder& operator=(const ShowFolder&) = delete;
-    std::string path;
-};
-
 constexpr const char* with_card = "ULTRASND=240,1,1,5";
 
 int run_show(const std::string& dir, const std::string& arguments, const std::string& environment = with_card)
@@ -134,8 +118,8 @@ std::int64_t line_count(const std::string& path)
 // The lossless master of a run that ends by itself (Esc, then the show's shut-down).
 TEST(Recording, MasterHoldsEveryRetraceExactlyWithTheCardsSound)
 {
-    const ShowFolder folder;
-    const std::string& dir = folder.path;
+    const ScratchFolder folder = make_show_folder();
+    const std::string& dir = folder.path();
     const std::vector<int> shots = {40, 90, 139};
     std::string arguments = "--esc-at-frame 140 --trace t.txt --wav card.wav --record show.mkv";
     for (const int f : shots) arguments += " --screenshot " + std::to_string(f) + ":s" + std::to_string(f) + ".png";
@@ -207,8 +191,8 @@ TEST(Recording, MasterHoldsEveryRetraceExactlyWithTheCardsSound)
 // exactly as long as the picture.
 TEST(Recording, SilentShowStillGetsAFullSoundTrack)
 {
-    const ShowFolder folder;
-    const std::string& dir = folder.path;
+    const ScratchFolder folder = make_show_folder();
+    const std::string& dir = folder.path();
     ASSERT_EQ(run_show(dir, "--no-card --max-frames 100 --record silent.mkv", ""), 3) << read_file(dir + "/stderr.txt");
     const std::vector<std::int16_t> track = samples_of(decode(dir, dir + "/silent.mkv -map 0:a", "-f s16le"));
     // 100 frames of 1796/125875 s, at 44,100 stereo samples a second, rounded down.
@@ -222,8 +206,8 @@ TEST(Recording, SilentShowStillGetsAFullSoundTrack)
 // run is, and the time left.
 TEST(Recording, ProgressIsReportedEveryTenSecondsOfShow)
 {
-    const ShowFolder folder;
-    const std::string& dir = folder.path;
+    const ScratchFolder folder = make_show_folder();
+    const std::string& dir = folder.path();
     ASSERT_EQ(run_show(dir, "--max-frames 1410 --record show.mkv"), 3);
     const std::string err = read_file(dir + "/stderr.txt");
     const std::regex progress(
@@ -256,8 +240,8 @@ class RecordingSizes : public testing::TestWithParam<SizeCase> {};
 TEST_P(RecordingSizes, PictureIsTheScreenScaledToFourByThree)
 {
     const SizeCase& c = GetParam();
-    const ShowFolder folder;
-    const std::string& dir = folder.path;
+    const ScratchFolder folder = make_show_folder();
+    const std::string& dir = folder.path();
     const int frames = 36;
     ASSERT_EQ(
         run_show(dir, std::string("--max-frames 36 --screenshot 36:s.png --record ") + c.file + " " + c.size_option), 3)
@@ -326,8 +310,8 @@ class RecordingFailures : public testing::TestWithParam<FailureCase> {};
 TEST_P(RecordingFailures, LeaveNoFileAndSayWhatFailed)
 {
     const FailureCase& c = GetParam();
-    const ShowFolder folder;
-    const std::string& dir = folder.path;
+    const ScratchFolder folder = make_show_folder();
+    const std::string& dir = folder.path();
     std::string path = std::string(with_card) + " PATH=" + dir + "/bin", ignored;
     run_command("mkdir " + dir + "/bin", ignored);
     if (*c.fake_encoder) {
@@ -373,8 +357,8 @@ TEST(Recording, NothingIsReplacedWithoutForce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.existing) + " " + c.force);
-        const ShowFolder folder;
-        const std::string& dir = folder.path;
+        const ScratchFolder folder = make_show_folder();
+        const std::string& dir = folder.path();
         std::ofstream(dir + "/" + c.existing) << "keep me";
         std::string out;
         const int status = run_command("cd " + dir + " && env " + with_card +
@@ -397,8 +381,8 @@ TEST(Recording, NothingIsReplacedWithoutForce)
 // Names that ffmpeg would take as an option or a protocol of its own are files like any.
 TEST(Recording, AnyNameIsALocalFile)
 {
-    const ShowFolder folder;
-    const std::string& dir = folder.path;
+    const ScratchFolder folder = make_show_folder();
+    const std::string& dir = folder.path();
     for (const char* name : {"-y.mkv", "pipe:1.mkv", "tcp:localhost:9.mkv", "a b.mp4"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(run_show(dir, std::string("--max-frames 3 --record '") + name + "'"), 3)
@@ -415,8 +399,8 @@ TEST(Recording, StopSignalsFinishTheFile)
 {
     for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal_number);
-        const ShowFolder folder;
-        const std::string& dir = folder.path;
+        const ScratchFolder folder = make_show_folder();
+        const std::string& dir = folder.path();
         const std::string command = "cd " + dir +
                                     " && exec env -u ULTRASND " VOMPA_BINARY
                                     " --headless --no-card --record held.mkv >/dev/null 2>stderr.txt";
@@ -446,8 +430,8 @@ TEST(Recording, StopSignalsFinishTheFile)
 // differ from their neighbours, so a frame taken one retrace off would not match.
 TEST(Recording, AtAChosenRateEachFrameIsTheRetraceShownAtItsMoment)
 {
-    const ShowFolder folder;
-    const std::string& dir = folder.path;
+    const ScratchFolder folder = make_show_folder();
+    const std::string& dir = folder.path();
     constexpr int retraces = 300;
     ASSERT_EQ(run_show(dir, "--max-frames 300 --trace t.txt --record every.mkv"), 3) << read_file(dir + "/stderr.txt");
     ASSERT_EQ(run_show(dir, "--max-frames 300 --record-rate 60 --record sixty.mkv"), 3)
@@ -489,8 +473,8 @@ TEST(Recording, AtAChosenRateEachFrameIsTheRetraceShownAtItsMoment)
 
 TEST(Recording, OnlyTheTwoKindsOfFileAreAccepted)
 {
-    const ShowFolder folder;
-    const std::string& dir = folder.path;
+    const ScratchFolder folder = make_show_folder();
+    const std::string& dir = folder.path();
     EXPECT_EQ(run_show(dir, "--max-frames 5 --record show.avi"), 2);
     EXPECT_NE(read_file(dir + "/stderr.txt").find(".mkv or .mp4"), std::string::npos);
     EXPECT_FALSE(exists(dir + "/show.avi"));
@@ -500,8 +484,8 @@ TEST(Recording, OnlyTheTwoKindsOfFileAreAccepted)
 // and an empty recording is not left behind as if it were one.
 TEST(Recording, AShowThatEndsBeforeItsFirstFrameLeavesNoFile)
 {
-    const ShowFolder folder(false);
-    const std::string& dir = folder.path;
+    const ScratchFolder folder;
+    const std::string& dir = folder.path();
     EXPECT_NE(run_show(dir, "--data . --record show.mkv"), 0);
     EXPECT_NE(read_file(dir + "/stderr.txt").find("before its first frame"), std::string::npos);
     EXPECT_FALSE(exists(dir + "/show.mkv"));

@@ -20,7 +20,8 @@ int run(const std::string& dir, const std::string& arguments, std::string& out)
 
 TEST(StartAtProgram, ListPartsPrintsWhereEachPartBeginsAsStored)
 {
-    const std::string dir = make_show_folder();
+    const ScratchFolder scratch = make_show_folder();
+    const std::string& dir = scratch.path();
     std::string out;
     ASSERT_EQ(run_command("cd " + dir + " && env -u ULTRASND " VOMPA_BINARY " --list-parts", out), 0);
     std::istringstream stored(read_file(std::string(VOMPA_SOURCE_DIR) + "/tests/show/golden/parts.txt"));
@@ -46,7 +47,8 @@ TEST(StartAtProgram, ListPartsPrintsWhereEachPartBeginsAsStored)
 
 TEST(StartAtProgram, AMomentAfterTheEndWritesNothingAndSaysSo)
 {
-    const std::string dir = make_show_folder();
+    const ScratchFolder scratch = make_show_folder();
+    const std::string& dir = scratch.path();
     std::string out;
     EXPECT_EQ(run(dir, "--headless --start-at f11000 --trace t.txt", out), 1);
     EXPECT_NE(read_file(dir + "/stderr.txt").find("the show ended before retrace 11000"), std::string::npos);
@@ -59,7 +61,8 @@ TEST(StartAtProgram, AMomentAfterTheEndWritesNothingAndSaysSo)
 TEST(StartAtProgram, ARecordingFromAMomentIsTheTailOfAWholeOne)
 {
     if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not installed";
-    const std::string dir = make_show_folder();
+    const ScratchFolder scratch = make_show_folder();
+    const std::string& dir = scratch.path();
     std::string out;
     ASSERT_EQ(run(dir, "--headless --max-frames 1200 --record whole.mkv", out), 3);
     ASSERT_EQ(run(dir, "--headless --max-frames 1200 --start-at f1000 --record tail.mkv", out), 3);

@@ -39,7 +39,8 @@ int silent_runs(const std::vector<std::int16_t>& s)
 
 TEST(WindowAudio, DeviceGetsTheMusicWithoutGaps)
 {
-    const std::string dir = show_folder();
+    const ScratchFolder scratch = show_folder();
+    const std::string& dir = scratch.path();
     std::string output;
     run_command("cd " + dir +
                     " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=device.raw"

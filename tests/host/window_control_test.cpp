@@ -11,6 +11,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/record/screenshot.h"
@@ -46,6 +47,26 @@ std::string drive(const std::string& dir, const std::string& arguments, const st
     return read_file(dir + "/stderr.txt");
 }
 
+// One window run of a case, in a folder with the show's files of its own.
+struct WindowRun {
+    ScratchFolder folder = make_show_folder();
+    int status = -1;
+    std::string err;
+};
+
+// Drives the window host for every case at once, each run on a display of its own (none
+// of them compares real time closely); gives back each case's run when all have ended.
+template <typename Cases, typename DriveCase>
+std::vector<WindowRun> side_by_side(const Cases& cases, DriveCase drive_case)
+{
+    std::vector<WindowRun> runs(std::size(cases));
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        threads.emplace_back([&, i] { runs[i].err = drive_case(runs[i].folder.path(), cases[i], runs[i].status); });
+    for (std::thread& thread : threads) thread.join();
+    return runs;
+}
+
 // Shell lines that wait (a minute at most) until the window host has mapped the show's
 // parts, which it does when a key first needs them: in a slow build that takes seconds.
 const std::string wait_for_map =
@@ -73,7 +94,8 @@ std::vector<long long> stored_part_starts()
 TEST(WindowControl, SeeksAndPausesKeepPictureAndSoundInStep)
 {
     if (!have_tools()) GTEST_SKIP() << "needs xvfb-run, xdotool, ffmpeg and python3";
-    const std::string dir = make_show_folder();
+    const ScratchFolder scratch = make_show_folder();
+    const std::string& dir = scratch.path();
     int status = -1;
     const std::string err = drive(dir, "",
                                   "xdotool key Right\n" + wait_for_map + "sleep 0.8\n" +
@@ -129,7 +151,8 @@ TEST(WindowControl, SeeksAndPausesKeepPictureAndSoundInStep)
 TEST(WindowControl, PausedStepsAreExactAndTheTimelineStaysOutOfScreenshots)
 {
     if (!have_tools()) GTEST_SKIP() << "needs xvfb-run, xdotool, ffmpeg and python3";
-    const std::string dir = make_show_folder();
+    const ScratchFolder scratch = make_show_folder();
+    const std::string& dir = scratch.path();
     const std::string grab = "ffmpeg -loglevel error -y -f x11grab -video_size 1280x1024 -i $DISPLAY -frames:v 1 ";
     int status = -1;
     const std::string err = drive(dir, "",
@@ -189,13 +212,14 @@ TEST(WindowControl, OneCloseLetsTheShowShutDownTwoQuitAtOnce)
 {
     if (!have_tools()) GTEST_SKIP() << "needs xvfb-run, xdotool, ffmpeg and python3";
     const std::string close = "python3 " VOMPA_SOURCE_DIR "/tests/host/x_close.py $W";
-    for (const int closes : {1, 2}) {
-        const std::string dir = make_show_folder();
-        int status = -1;
-        const std::string err = drive(dir, "", close + " " + std::to_string(closes), status);
-        EXPECT_EQ(status, 0) << err;
-        EXPECT_NE(err.find(closes == 1 ? "the show shut down" : "stopped at once"), std::string::npos)
-            << closes << " close(s): " << err;
+    const int closes[] = {1, 2};
+    const std::vector<WindowRun> runs = side_by_side(closes, [&](const std::string& dir, int n, int& status) {
+        return drive(dir, "", close + " " + std::to_string(n), status);
+    });
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(runs[i].status, 0) << runs[i].err;
+        EXPECT_NE(runs[i].err.find(closes[i] == 1 ? "the show shut down" : "stopped at once"), std::string::npos)
+            << closes[i] << " close(s): " << runs[i].err;
     }
 }
 
@@ -211,15 +235,18 @@ TEST(WindowControl, TheWindowFitsTheDesktopCentredOrTakesTheAskedSize)
         {"800x600", "", "Position: 80,60 (screen: 0)\n  Geometry: 640x480"},
         {"1280x1024", "--window 500x400", "Position: 390,312 (screen: 0)\n  Geometry: 500x400"},
     };
-    for (const Case& c : cases) {
-        const std::string dir = make_show_folder();
-        int status = -1;
-        const std::string err = drive(
+    const std::vector<WindowRun> runs = side_by_side(cases, [](const std::string& dir, const Case& c, int& status) {
+        return drive(
             dir, c.arguments,
             "xdotool getwindowgeometry $W > geometry.txt; xdotool getwindowname $W > title.txt; xdotool key Escape",
             status, c.screen);
-        EXPECT_EQ(status, 0) << c.arguments;
-        EXPECT_EQ(err.find("mapped the show's parts"), std::string::npos) << "a show only watched is never mapped";
+    });
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const Case& c = cases[i];
+        const std::string& dir = runs[i].folder.path();
+        EXPECT_EQ(runs[i].status, 0) << c.arguments;
+        EXPECT_EQ(runs[i].err.find("mapped the show's parts"), std::string::npos)
+            << "a show only watched is never mapped";
         EXPECT_NE(read_file(dir + "/geometry.txt").find(c.geometry), std::string::npos)
             << c.screen << " " << c.arguments << ": " << read_file(dir + "/geometry.txt");
         EXPECT_EQ(read_file(dir + "/title.txt"), "vompa - intro\n") << "the title says what is on screen";

@@ -87,7 +87,8 @@ double correlation(const std::int16_t* a, const std::int16_t* b, std::size_t n)
 TEST(WindowTiming, TheWindowShowsAndSoundsWhatTheHeadlessHostDoes)
 {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string dir = make_show_folder();
+    const ScratchFolder scratch = make_show_folder();
+    const std::string& dir = scratch.path();
     const std::string limit = " --max-frames " + std::to_string(frames);
     std::string out;
     run_command("cd " + dir + " && ULTRASND=240,1,1,5 " VOMPA_BINARY " --headless --trace h.txt --wav h.wav" + limit +
@@ -96,7 +97,7 @@ TEST(WindowTiming, TheWindowShowsAndSoundsWhatTheHeadlessHostDoes)
     run_real_time_command("cd " + dir + " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=dummy " + xvfb_run() +
                               " -s '-screen 0 1280x1024x24' " VOMPA_BINARY " --trace w.txt --wav w.wav" + limit +
                               " >/dev/null 2>&1",
-                          out);
+                          out, RealTimeRun::alone);
 
     const auto headless = first_appearances(read_file(dir + "/h.txt"));
     const auto window = first_appearances(read_file(dir + "/w.txt"));

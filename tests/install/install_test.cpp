@@ -21,7 +21,6 @@ class Installed : public testing::Test {
 protected:
     void SetUp() override
     {
-        destination = make_temp_dir();
         std::string out;
         ASSERT_EQ(
             run_command("DESTDIR=" + destination + " " CMAKE_COMMAND_PATH " --install " VOMPA_BUILD_DIR " 2>&1", out),
@@ -29,8 +28,9 @@ protected:
             << out;
         prefix = destination + VOMPA_INSTALL_PREFIX;
     }
-    void TearDown() override { fs::remove_all(destination); }
-    std::string destination, prefix;
+    const ScratchFolder scratch;
+    const std::string& destination = scratch.path();
+    std::string prefix;
 };
 
 TEST_F(Installed, EveryFileIsInItsPlace)
@@ -45,7 +45,8 @@ TEST_F(Installed, EveryFileIsInItsPlace)
 // From an empty folder, with the card: the installed data folder supplies the files.
 TEST_F(Installed, ProgramPlaysTheShowFromAnEmptyFolder)
 {
-    const std::string empty = make_temp_dir(), reference = make_show_folder();
+    const ScratchFolder scratch_empty, scratch_reference = make_show_folder();
+    const std::string &empty = scratch_empty.path(), &reference = scratch_reference.path();
     std::string out, reference_out;
     EXPECT_EQ(run_command("cd " + empty + " && env ULTRASND=240,1,1,5 " + prefix +
                               "/bin/vompa --headless --max-frames 300 --trace t.txt 2>/dev/null",
@@ -61,8 +62,6 @@ TEST_F(Installed, ProgramPlaysTheShowFromAnEmptyFolder)
     EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 300);
     EXPECT_TRUE(trace == read_file(reference + "/t.txt")) << "the same show as the program in the build folder";
     EXPECT_EQ(fs::directory_iterator(empty)->path().filename(), "t.txt") << "nothing else written there";
-    fs::remove_all(empty);
-    fs::remove_all(reference);
 }
 
 // The desktop entry starts the window with the card set, under the installed icon's name.
@@ -101,7 +100,8 @@ TEST(Package, DebianPackageDeclaresItsDependencies)
 {
     if (std::system("command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null") != 0)
         GTEST_SKIP() << "dpkg-dev is not installed";
-    const std::string folder = make_temp_dir();
+    const ScratchFolder scratch;
+    const std::string& folder = scratch.path();
     std::string out;
     ASSERT_EQ(
         run_command(CPACK_COMMAND_PATH " -G DEB --config " VOMPA_BUILD_DIR "/CPackConfig.cmake -B " + folder + " 2>&1",
@@ -123,7 +123,6 @@ TEST(Package, DebianPackageDeclaresItsDependencies)
     for (const char* file : {"/bin/vompa", "/share/vompa/vompa.mod", "/share/vompa/chin", "/share/man/man6/vompa.6.gz",
                              "/share/applications/vompa.desktop", "/share/icons/hicolor/256x256/apps/vompa.png"})
         EXPECT_NE(contents.find(" ." + std::string(VOMPA_INSTALL_PREFIX) + file + "\n"), std::string::npos) << file;
-    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -54,14 +54,14 @@ protected:
 
 // A fresh folder holding the show's two files, to run the program from (a blank picture
 // when the generated one is not there).
-inline std::string show_folder()
+inline ScratchFolder show_folder()
 {
-    const std::string dir = make_temp_dir();
+    ScratchFolder folder;
     for (const char* name : {"vompa.mod", "chin"}) {
         std::ifstream in(std::string(VOMPA_SOURCE_DIR) + "/data/" + name, std::ios::binary);
-        std::ofstream out(dir + "/" + name, std::ios::binary);
+        std::ofstream out(folder.path() + "/" + name, std::ios::binary);
         if (in) out << in.rdbuf();
         else if (std::string(name) == "chin") out << std::string(10 + 768 + 64000, '\0');
     }
-    return dir;
+    return folder;
 }

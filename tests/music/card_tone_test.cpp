@@ -95,7 +95,8 @@ TEST_F(CardTest, HandWrittenToneThroughTheTimerAndTheWavFile)
     card_write_register8(0x0C, 7);
     card_write_register8(0x00, 8);
 
-    const std::string path = make_temp_dir() + "/tone.wav";
+    const ScratchFolder scratch;
+    const std::string path = scratch.path() + "/tone.wav";
     WavWriter writer;
     ASSERT_TRUE(writer.open(path, pc::machine().gf1->rate_hz()));
     BusRecorder bus;
@@ -142,7 +143,8 @@ TEST_F(CardTest, HandWrittenToneThroughTheTimerAndTheWavFile)
 
 TEST(Program, WavOptionWritesTheCardsOutputAtItsRate)
 {
-    const std::string dir = show_folder();
+    const ScratchFolder scratch = show_folder();
+    const std::string& dir = scratch.path();
     std::string output;
     const int status = run_command(
         "cd " + dir + " && ULTRASND=240,1,1,5 " VOMPA_BINARY " --headless --max-frames 140 --wav out.wav 2>/dev/null",

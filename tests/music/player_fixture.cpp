@@ -19,20 +19,11 @@ void PlayerTest::SetUp()
     pc::fit_gf1(base);
     card_settings.card_base_port = base;
     card_settings.card_irq = 5;
-    folder = make_temp_dir();
-    previous_folder = std::filesystem::current_path().string();
-    std::filesystem::current_path(folder);
-}
-
-void PlayerTest::TearDown()
-{
-    std::filesystem::current_path(previous_folder);
-    std::filesystem::remove_all(folder);
 }
 
 void PlayerTest::write_module(const std::vector<std::uint8_t>& file)
 {
-    ASSERT_TRUE(write_module_file(folder + "/vompa.mod", file));
+    ASSERT_TRUE(write_module_file(folder.path() + "/vompa.mod", file));
 }
 
 void PlayerTest::load(const ModuleBuilder& module)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "music/sequencer.h"
+#include "tests/support/machine_fixture.h"
 #include "tests/support/module_builder.h"
 
 class PlayerTest : public testing::Test {
@@ -17,7 +18,6 @@ protected:
     static constexpr std::uint16_t base = 0x240;
 
     void SetUp() override;
-    void TearDown() override;
 
     // Writes the file as "vompa.mod" into the test's own folder.
     void write_module(const std::vector<std::uint8_t>& file);
@@ -32,8 +32,7 @@ protected:
     std::uint8_t peek_card(std::uint32_t address);
     ChannelState& channel(int n) { return sequencer.channels[static_cast<std::size_t>(n)]; }
 
-    std::string folder;
-    std::string previous_folder;
+    TemporaryFolder folder;  // the current one while the test runs
 };
 
 // The card writes a test expects, built from the register meanings alone.

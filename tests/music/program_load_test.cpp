@@ -14,7 +14,8 @@ class UnusableModule : public testing::TestWithParam<int> {};  // file size, -1:
 
 TEST_P(UnusableModule, EndsWithAMessageAndStatus1)
 {
-    const std::string dir = make_temp_dir();
+    const ScratchFolder scratch;
+    const std::string& dir = scratch.path();
     // The picture the show checks for before anything else.
     std::filesystem::copy_file(std::string(VOMPA_SOURCE_DIR) + "/data/chin", dir + "/chin");
     if (GetParam() >= 0)

@@ -16,7 +16,7 @@ using TickTrace = PlayerTest;
 TEST_F(TickTrace, TheShowsModulePlaysAsStored)
 {
     const std::string source = VOMPA_SOURCE_DIR;
-    std::filesystem::copy_file(source + "/data/vompa.mod", folder + "/vompa.mod");
+    std::filesystem::copy_file(source + "/data/vompa.mod", folder.path() + "/vompa.mod");
     ASSERT_TRUE(load_module());
     const std::string stored = read_file(source + "/tests/music/golden/vompa_ticks.txt");
     ASSERT_FALSE(stored.empty());

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "pc/vga.h"
+#include "support/dac_colour.h"
 
 namespace {
 
@@ -107,10 +110,15 @@ TEST(Vga, ModeSetClearsMemoryAndLoadsTheDefaultPalette)
 
 TEST(Vga, SixBitComponentsWidenByRounding)
 {
-    EXPECT_EQ(pc::dac_to_8bit(0), 0);
-    EXPECT_EQ(pc::dac_to_8bit(63), 255);
-    EXPECT_EQ(pc::dac_to_8bit(32), 130);  // 32 * 255 / 63 = 129.5
-    EXPECT_EQ(pc::dac_to_8bit(1), 4);     // 4.05
+    EXPECT_EQ(dac_to_8bit(0), 0);
+    EXPECT_EQ(dac_to_8bit(63), 255);
+    EXPECT_EQ(dac_to_8bit(32), 130);  // 32 * 255 / 63 = 129.5
+    EXPECT_EQ(dac_to_8bit(1), 4);     // 4.05
+    for (int v = 0; v < 64; ++v) {
+        EXPECT_EQ(dac_to_8bit(static_cast<std::uint8_t>(v)), std::lround(v * 255.0 / 63)) << v;
+        EXPECT_EQ(dac_to_8bit(static_cast<std::uint8_t>(v + 64)), dac_to_8bit(static_cast<std::uint8_t>(v)))
+            << "only the DAC's 6 bits count";
+    }
 }
 
 }  // namespace

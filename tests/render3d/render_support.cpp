@@ -7,6 +7,7 @@
 #include "core/palette.h"
 #include "core/textures.h"
 #include "effects/figure.h"
+#include "support/dac_colour.h"
 #include "support/png.h"
 #include "tests/support/machine_fixture.h"
 
@@ -61,6 +62,6 @@ void maybe_write_preview(const std::string& name, const std::uint8_t* pixels, co
     if (!dir) return;
     std::vector<std::uint8_t> rgb(64000 * 3);
     for (int i = 0; i < 64000; ++i)
-        for (int c = 0; c < 3; ++c) rgb[3 * i + c] = static_cast<std::uint8_t>(palette[3 * pixels[i] + c] * 255 / 63);
+        for (int c = 0; c < 3; ++c) rgb[3 * i + c] = dac_to_8bit(palette[3 * pixels[i] + c]);
     write_png(std::string(dir) + "/" + name, 320, 200, rgb);
 }

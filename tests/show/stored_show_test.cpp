@@ -253,7 +253,8 @@ TEST(StoredShow, WithTheCardEveryRetraceAndEverySecondOfSoundAreAsStored)
     const std::vector<StoredPart> parts = read_parts(stored_text("parts.txt"));
     ASSERT_EQ(parts.size(), 10u) << "stored part map " << golden << "parts.txt";
     std::vector<Screenshot> shots;
-    const std::string dir = make_temp_dir();
+    const ScratchFolder scratch;
+    const std::string& dir = scratch.path();
     for (const StoredPart& p : parts) shots.push_back({p.picture_frame, dir + "/" + picture_name(p.name)});
     const ShowRun run = run_show(true, std::nullopt, shots);
 
@@ -280,7 +281,6 @@ TEST(StoredShow, WithTheCardEveryRetraceAndEverySecondOfSoundAreAsStored)
                           << "; if deliberate: " << regenerate;
         }
     }
-    std::filesystem::remove_all(dir);
 }
 
 // Nobody takes the sound: the card only moves its voices on. The show, which reads them

@@ -194,7 +194,8 @@ TEST(WholeShow, WithoutAWholeFileStartUpEndsWithAMessage)
         {"vompa.mod", Kind::sparse_5_gb, 0, 1, no_module},
     };
     for (const Case& c : cases) {
-        const std::string dir = make_temp_dir();
+        const ScratchFolder scratch;
+        const std::string& dir = scratch.path();
         constexpr const char* kinds[] = {"missing", "a folder", "a named pipe", "a sparse 5 GB file", "bytes"};
         const std::string what = std::string(c.file) + " as " + kinds[static_cast<int>(c.kind)] +
                                  (c.kind == Kind::bytes ? " " + std::to_string(c.size) : "");
@@ -214,7 +215,6 @@ TEST(WholeShow, WithoutAWholeFileStartUpEndsWithAMessage)
         }
         if (error) {
             std::cout << "[   NOTE   ] no sparse files here: " << what << " not run\n";
-            std::filesystem::remove_all(dir);
             continue;
         }
         std::string out;
@@ -230,7 +230,6 @@ TEST(WholeShow, WithoutAWholeFileStartUpEndsWithAMessage)
         const bool graphics =
             std::any_of(trace.begin(), trace.end(), [](const TraceLine& t) { return t.mode == 0x13; });
         EXPECT_EQ(graphics, c.status == 0) << what;
-        std::filesystem::remove_all(dir);
     }
 }
 

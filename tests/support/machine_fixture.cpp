@@ -1,12 +1,15 @@
 #include "tests/support/machine_fixture.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 #include "show/show_state.h"
 
@@ -33,7 +36,14 @@ std::vector<std::pair<std::uint16_t, std::uint16_t>> BusRecorder::writes() const
     return w;
 }
 
-std::string xvfb_run() { return "xvfb-run -a -n " + std::to_string(100 + getpid() % 900 * 3); }
+std::string xvfb_run()
+{
+    // Sixteen numbers for each process from its own block, so that neither two runs of one
+    // process nor those of two processes start on the same one.
+    static std::atomic<int> calls = 0;
+    const int number = 1000 + getpid() % 3000 * 16 + calls++ % 16;
+    return "xvfb-run -a -n " + std::to_string(number);
+}
 
 int run_command(const std::string& command, std::string& output)
 {
@@ -47,28 +57,45 @@ int run_command(const std::string& command, std::string& output)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-int run_real_time_command(const std::string& command, std::string& output)
+int run_real_time_command(const std::string& command, std::string& output, RealTimeRun how)
 {
-    // The command runs with the lock's descriptor closed: a child that outlives it (an X
-    // server left behind by a killed run) must not hold the lock for every later run.
-    return run_command("{ flock -x 9; { " + command + "; } 9>&-; } 9>/tmp/vompa-real-time-tests.lock", output);
+    // A lock on /tmp itself, the one folder every run on the machine shares (and that no
+    // run has to make or leave behind): shared by the runs that go side by side, taken
+    // whole by the one that runs alone. The command runs with the lock's descriptor
+    // closed: a child that outlives it (an X server left behind by a killed run) must not
+    // hold the lock for every later run.
+    const std::string lock = how == RealTimeRun::alone ? "flock -x 9" : "flock -s 9";
+    return run_command("{ " + lock + "; { " + command + "; } 9<&-; } 9</tmp", output);
 }
 
-std::string make_temp_dir()
+ScratchFolder::ScratchFolder()
 {
-    char pattern[] = "/tmp/vompa-test-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    return dir ? dir : "";
+    std::string pattern = (std::filesystem::temp_directory_path() / "vompa-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder could be made: " + pattern);
+    path_ = pattern;
 }
 
-std::string make_show_folder()
+ScratchFolder::~ScratchFolder()
 {
-    const std::string dir = make_temp_dir();
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+}
+
+ScratchFolder::ScratchFolder(ScratchFolder&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+
+void ScratchFolder::write(const std::string& name, const std::string& bytes) const
+{
+    std::ofstream(path_ + "/" + name, std::ios::binary) << bytes;
+}
+
+ScratchFolder make_show_folder()
+{
+    ScratchFolder folder;
     for (const char* name : {"vompa.mod", "chin"}) {
         std::ifstream in(std::string(VOMPA_SOURCE_DIR) + "/data/" + name, std::ios::binary);
-        if (in) std::ofstream(dir + "/" + name, std::ios::binary) << in.rdbuf();
+        if (in) std::ofstream(folder.path() + "/" + name, std::ios::binary) << in.rdbuf();
     }
-    return dir;
+    return folder;
 }
 
 std::string read_file(const std::string& path)
@@ -79,21 +106,12 @@ std::string read_file(const std::string& path)
     return s.str();
 }
 
-TemporaryFolder::TemporaryFolder() : path_(make_temp_dir()), previous_(std::filesystem::current_path().string())
+TemporaryFolder::TemporaryFolder() : previous_(std::filesystem::current_path().string())
 {
-    std::filesystem::current_path(path_);
+    std::filesystem::current_path(folder_.path());
 }
 
-TemporaryFolder::~TemporaryFolder()
-{
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(path_);
-}
-
-void TemporaryFolder::write(const std::string& name, const std::string& bytes) const
-{
-    std::ofstream(path_ + "/" + name, std::ios::binary) << bytes;
-}
+TemporaryFolder::~TemporaryFolder() { std::filesystem::current_path(previous_); }
 
 ScopedVariable::ScopedVariable(const char* name, const char* value) : name_(name)
 {

@@ -27,34 +27,53 @@ public:
 };
 
 // "xvfb-run -a -n N": a virtual display for a command, looking for a free server number
-// from one of this process's own, so that tests starting displays side by side do not
-// race for the same number.
+// from one of its own (each call's differs, within the process and from other
+// processes'), so that displays started side by side do not race for the same number.
 std::string xvfb_run();
 // Runs a command line in a shell; returns its exit status and collects standard output.
 int run_command(const std::string& command, std::string& output);
-// Runs a command that drives or measures the window host in real time: one such run at a
-// time on the machine, since under a loaded machine their timings say nothing.
-int run_real_time_command(const std::string& command, std::string& output);
-// A fresh, empty temporary folder.
-std::string make_temp_dir();
-// A fresh temporary folder holding the show's two files, "vompa.mod" and "chin", from data/.
-std::string make_show_folder();
+// Runs a command that drives or measures the window host in real time. Such runs go side
+// by side, each on a display of its own; the one that compares the window's timing
+// closely with virtual time runs alone, with none of the others on the machine meanwhile.
+enum class RealTimeRun { side_by_side, alone };
+int run_real_time_command(const std::string& command, std::string& output, RealTimeRun how = RealTimeRun::side_by_side);
 // Reads a whole file.
 std::string read_file(const std::string& path);
 
-// Makes a fresh temporary folder the current one for the life of the object, then goes
-// back and removes it.
+// A fresh, empty folder in the temporary directory ($TMPDIR, else /tmp), removed with all
+// it holds when the object goes: at the end of the test, also when the test fails.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(ScratchFolder&& other) noexcept;
+    ScratchFolder& operator=(ScratchFolder&&) = delete;
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string& path() const { return path_; }
+    void write(const std::string& name, const std::string& bytes) const;
+
+private:
+    std::string path_;
+};
+
+// A scratch folder holding the show's two files, "vompa.mod" and "chin", from data/.
+ScratchFolder make_show_folder();
+
+// A scratch folder that is the current one for the life of the object; then the folder
+// before it is current again, and the scratch folder goes.
 class TemporaryFolder {
 public:
     TemporaryFolder();
     ~TemporaryFolder();
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    void write(const std::string& name, const std::string& bytes) const;
-    const std::string& path() const { return path_; }
+    void write(const std::string& name, const std::string& bytes) const { folder_.write(name, bytes); }
+    const std::string& path() const { return folder_.path(); }
 
 private:
-    std::string path_, previous_;
+    ScratchFolder folder_;
+    std::string previous_;
 };
 
 // Sets an environment variable (nullptr: removes it) for the life of the object, then

@@ -55,18 +55,11 @@ class PlayModule : public testing::Test {
 protected:
     void SetUp() override
     {
-        folder = make_temp_dir();
-        previous_folder = std::filesystem::current_path().string();
         ASSERT_TRUE(write_module_file(folder + "/vompa.mod", jumping_song().bytes()));
         // The player's state as a fresh process has it, for tests that share one.
         sequencer.channels = {};
         song_position.store(0);
         sequencer.break_row = 0;
-    }
-    void TearDown() override
-    {
-        std::filesystem::current_path(previous_folder);
-        std::filesystem::remove_all(folder);
     }
     SongEnd play(double max_seconds)
     {
@@ -82,7 +75,9 @@ protected:
         return out;
     }
 
-    std::string folder, previous_folder;
+    // The player goes into its folder: the test's own, and the one before it is current again after.
+    const TemporaryFolder scratch;
+    const std::string& folder = scratch.path();
     std::vector<PlayedRow> played;
 };
 

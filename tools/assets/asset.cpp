@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "support/dac_colour.h"
+
 namespace {
 std::map<std::string, AssetMaker>& registry()
 {
@@ -52,11 +54,8 @@ PreviewImage preview_indexed(const std::string& name, int width, int height, con
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
             const std::uint8_t index = pixels[static_cast<std::size_t>(y / scale) * width + x / scale];
-            for (int c = 0; c < 3; ++c) {
-                const int v = palette[index * 3u + c] & 63;
-                p.rgb[(static_cast<std::size_t>(y) * p.width + x) * 3 + c] =
-                    static_cast<std::uint8_t>((v * 255 + 31) / 63);
-            }
+            for (int c = 0; c < 3; ++c)
+                p.rgb[(static_cast<std::size_t>(y) * p.width + x) * 3 + c] = dac_to_8bit(palette[index * 3u + c]);
         }
     return p;
 }

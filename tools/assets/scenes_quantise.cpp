@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "support/dac_colour.h"
+
 namespace scene_assets {
 
 namespace {
@@ -177,7 +179,7 @@ IndexedPicture quantise(const std::vector<std::uint8_t>& rgb, int width, int hei
         for (int c = 0; c < 3; ++c) {
             six[c] = (centres[i][c] * 63 + 127) / 255;
             out.palette[3 * (i + 1) + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(six[c]);
-            six[c] = (six[c] * 255 + 31) / 63;
+            six[c] = dac_to_8bit(static_cast<std::uint8_t>(six[c]));
         }
         shown.push_back(six);
     }

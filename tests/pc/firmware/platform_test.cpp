@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -78,20 +79,20 @@ class Files : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = make_temp_dir();
-        ASSERT_FALSE(dir_.empty());
-        ASSERT_EQ(getcwd(previous_, sizeof previous_), previous_);
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        std::filesystem::create_directory(outer_.path() + "/dos");
+        std::filesystem::current_path(outer_.path() + "/dos");
         boot_test_machine();
         ASSERT_TRUE(low_alloc(transfer_buffer_size, transfer_buffer));
     }
-    void TearDown() override { ASSERT_EQ(chdir(previous_), 0); }
+    void TearDown() override { std::filesystem::current_path(previous_); }
     static void write(const std::string& name, const std::string& bytes)
     {
         std::ofstream(name, std::ios::binary) << bytes;
     }
-    std::string dir_;
-    char previous_[4096];
+    // DOS's current folder lies inside a scratch folder of the test's own, so that what a
+    // test writes beside it ("../outside") goes with it.
+    const ScratchFolder outer_;
+    const std::filesystem::path previous_ = std::filesystem::current_path();
 };
 
 TEST_F(Files, NamesMatchWithoutRegardToCaseAndOnlyInTheCurrentFolder)
