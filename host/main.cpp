@@ -1,31 +1,12 @@
-// The program: parses the host's options, enters the folder holding the show's files and
-// runs the show in the window host or the headless host.
-#include <cstdio>
-#include <string>
-
+// The native program: the headless host, the recorder and the window host (or, built
+// without SDL2, a note that there is none), through the one front door.
 #include "host/headless/headless.h"
-#include "host/session/console.h"
-#include "host/session/data_folder.h"
-#include "host/session/options.h"
-#include "host/session/part_map.h"
+#include "host/record/record_run.h"
+#include "host/session/front_door.h"
 #include "host/window/window.h"
 
 int main(int argc, char** argv)
 {
-    int exit_status = 0;
-    auto options = read_command_line(argc, argv, exit_status);
-    if (!options) return exit_status;
-    std::string error;
-    if (!enter_data_folder(*options, error)) {
-        std::fprintf(stderr, "vompa: %s\n", error.c_str());
-        return 2;
-    }
-    install_console();
-    const int status = options->list_parts ? list_parts(*options)
-                       : options->headless ? run_headless(*options)
-                                           : run_window(*options);
-    if (status == 1)
-        if (const std::string advice = unloadable_file_advice(console_text_so_far()); !advice.empty())
-            host_line("%s", advice.c_str());
-    return status;
+    const HostTable hosts{"this build", run_headless, run_recording, run_window, true};
+    return run_program(argc, argv, hosts);
 }

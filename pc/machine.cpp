@@ -201,8 +201,9 @@ void spend(Time cost)
 void safe_point()
 {
     Machine& m = the_machine;
-    advance_to(m.mode == TimeMode::virtual_time ? m.now
-                                                : std::max({m.now, m.bus_time, emulated_wall_now() - real_time_slack}));
+    if (m.mode == TimeMode::virtual_time) advance_to(m.now);
+    else if (!m.wall_clock.drags) advance_to(std::max(m.now, m.bus_time));
+    else advance_to(std::max({m.now, m.bus_time, emulated_wall_now() - real_time_slack}));
     deliver_interrupts();
 }
 
@@ -224,6 +225,13 @@ void idle_until_next_event()
         // Waking at the event's wall time also pays back whatever the emulated clock lagged;
         // a late wake is the show's time to work in, up to the slack.
         m.real_time_debt = std::max<Time>(0, wall_now() - target - real_time_slack);
+        if (!m.wall_clock.drags && m.real_time_debt > 0) {
+            // Late by more than the slack: the wall clock's origin moves on by the rest,
+            // rather than the show hurrying to catch up or its clock being carried along.
+            m.wall_origin_ns +=
+                static_cast<std::int64_t>(static_cast<__int128>(m.real_time_debt) * 1'000'000'000 / master_hz);
+            m.real_time_debt = 0;
+        }
     }
     advance_to(std::max(m.now, target));
     m.bus_time = std::max(m.bus_time, m.now);

@@ -36,6 +36,12 @@ void sleep_until_ns(std::int64_t deadline);
 struct WallClock {
     std::int64_t (*now_ns)() = steady_clock_ns;
     void (*wait_until_ns)(std::int64_t deadline) = sleep_until_ns;
+    // Whether the wall clock may carry the emulated clock along when the show's own work
+    // between two waits outlasts the slack (below). Without that the emulated clock moves
+    // exactly as in virtual time, whatever the host's load, so the sound and pictures are
+    // the virtual run's; a host that falls behind by more than the slack moves the wall
+    // clock's origin on instead: the show comes later, never otherwise.
+    bool drags = true;
 };
 
 // Real time: how far the show's own work between two waits may carry the wall clock ahead

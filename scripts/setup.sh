@@ -3,7 +3,7 @@
 # ones), through sudo when not root. `scripts/setup.sh fuzz` adds clang and libFuzzer.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config make libsdl2-dev libgtest-dev libbenchmark-dev
+packages=(g++ cmake ninja-build pkg-config make libsdl2-dev libx11-dev libgtest-dev libbenchmark-dev
           libpng-dev zlib1g-dev libcli11-dev clang-format
           xvfb xauth xdotool python3 ffmpeg dpkg-dev emscripten chromium)
 [ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-dev)

@@ -31,8 +31,9 @@ bool write_image(const std::string& path, int width, int height, std::span<const
     if (!file) return false;
     const bool written = png_image_write_to_stdio(&image, file.get(), 0, pixels.data(), 0, nullptr) != 0;
     png_image_free(&image);
+    // A failed file is left to the caller, who writes to a name of its own making: the
+    // path may be anything, a device among them, and is never removed here.
     const bool closed = std::fclose(file.release()) == 0;
-    if (!(written && closed)) std::remove(path.c_str());
     return written && closed;
 }
 

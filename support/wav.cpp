@@ -43,8 +43,15 @@ bool WavWriter::open(const std::string& path, std::uint32_t sample_rate)
     struct stat status {};
     not_rewindable_ = stat(path.c_str(), &status) == 0 && (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
     if (not_rewindable_) return false;
-    file_ = std::fopen(path.c_str(), "wb");
-    if (!file_) return false;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    return file && open(file, sample_rate);
+}
+
+bool WavWriter::open(std::FILE* file, std::uint32_t sample_rate)
+{
+    close();
+    not_rewindable_ = false;
+    file_ = file;
     // What is already open as a pipe (/dev/stdout into one) or a terminal cannot seek.
     if (lseek(fileno(file_), 0, SEEK_CUR) < 0) {
         not_rewindable_ = true;

@@ -18,6 +18,8 @@ public:
     // False when the file cannot be created, or is refused because it cannot be rewound
     // (then not_rewindable() is true, and a named pipe is refused without opening it).
     bool open(const std::string& path, std::uint32_t sample_rate);
+    // The same on a stream already open, which the writer takes over (and closes).
+    bool open(std::FILE* file, std::uint32_t sample_rate);
     bool not_rewindable() const { return not_rewindable_; }
     void write(std::span<const std::int16_t> interleaved_stereo);
     bool close();

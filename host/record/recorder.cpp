@@ -14,8 +14,8 @@
 
 #include "host/session/card_setting.h"
 #include "host/session/console.h"
+#include "host/session/machine_view.h"
 #include "host/session/show_length.h"
-#include "pc/machine.h"
 
 namespace {
 
@@ -125,7 +125,7 @@ int Recorder::open(const HostOptions& options)
                   final_path_.c_str());
         return 1;
     }
-    card_fitted_ = pc::machine().gf1.has_value();
+    card_fitted_ = card_rate_hz().has_value();
     terminal_ = isatty(STDERR_FILENO) != 0;
     started_ = Clock::now();
     last_progress_ = started_;
@@ -154,9 +154,12 @@ void Recorder::push_frame()
     current_screen_rgb(rgb_);
     std::vector<std::uint8_t> picture = encoder_.video().spare();
     picture.assign(rgb_.begin(), rgb_.end());
-    if (!encoder_.video().push(std::move(picture)) || encoder_.audio().failed()) {
-        failed_ = true;
+    if (!encoder_.video().push(std::move(picture), interrupt_signalled) || encoder_.audio().failed()) {
         end_progress_line();
+        // A stop signal ends the wait for a slow or stopped encoder; the file is then
+        // finished if the encoder still can.
+        if (const int number = stop_signal()) throw HostStop{128 + number};
+        failed_ = true;
         throw HostStop{1};
     }
     ++frames_written_;
@@ -166,13 +169,12 @@ void Recorder::audio(std::span<const std::int16_t> samples)
 {
     // What the card made before the first retrace lies before the first frame.
     if (retraces_ == 0) return;
-    const std::optional<pc::Gf1>& card = pc::machine().gf1;
-    if (!rate_warned_ && card &&
-        card->rate_numerator() != recording::audio_rate * std::int64_t{card->rate_denominator()}) {
+    const std::optional<ExactRate> rate = card_exact_rate();
+    if (!rate_warned_ && rate && rate->numerator != recording::audio_rate * std::int64_t{rate->denominator}) {
         rate_warned_ = true;
         progress_line_open_ = false;
-        host_line("the card runs at %u/%u Hz, not %lld Hz: the recorded sound is off pitch", card->rate_numerator(),
-                  card->rate_denominator(), static_cast<long long>(recording::audio_rate));
+        host_line("the card runs at %u/%u Hz, not %lld Hz: the recorded sound is off pitch", rate->numerator,
+                  rate->denominator, static_cast<long long>(recording::audio_rate));
     }
     push_audio_bytes(samples.data(), samples.size_bytes());
     audio_frames_written_ += static_cast<std::int64_t>(samples.size() / 2);
@@ -244,21 +246,29 @@ int Recorder::finish(int show_status)
     pad_audio_to(recording::audio_frames_for_video(retraces_));
     end_progress_line();
     running_ = false;
-    const int encoder_status = encoder_.finish();
+    // A run a signal stopped gives a stalled encoder a moment only; another signal ends
+    // the wait at once.
+    const bool signalled = show_status > 128;
+    const int signals_before = stop_signal_count();
+    std::string why;
+    const int encoder_status =
+        encoder_.finish([signals_before] { return stop_signal_count() > signals_before; },
+                        signalled ? std::chrono::seconds(2) : recording::encoder_stall_limit, why);
     const bool pipes_ok = !encoder_.video().failed() && !encoder_.audio().failed();
     if (frames_written_ == 0) {
         host_line("the show ended before its first frame; nothing written to \"%s\"", final_path_.c_str());
         ::unlink(plan_.output_path.c_str());
         return show_status != 0 ? show_status : 1;
     }
-    if (encoder_status != 0 || !pipes_ok || failed_) {
+    if (encoder_status != 0 || !pipes_ok || failed_ || !why.empty()) {
         std::string messages = encoder_.messages();
         while (!messages.empty() && messages.back() == '\n') messages.pop_back();
-        host_line("ffmpeg failed (exit status %d) while recording \"%s\"%s%s", encoder_status, final_path_.c_str(),
+        if (why.empty()) why = "failed (exit status " + std::to_string(encoder_status) + ")";
+        host_line("ffmpeg %s while recording \"%s\"%s%s", why.c_str(), final_path_.c_str(),
                   messages.empty() ? "" : ":\n", messages.c_str());
         host_line("nothing written to \"%s\"", final_path_.c_str());
         ::unlink(plan_.output_path.c_str());
-        return 1;
+        return signalled ? show_status : 1;
     }
     const std::int64_t size = file_size(plan_.output_path);
     if (std::rename(plan_.output_path.c_str(), final_path_.c_str()) != 0) {

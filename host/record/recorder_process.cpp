@@ -1,6 +1,7 @@
 #include "host/record/recorder_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <thread>
 
 extern char** environ;
 
@@ -48,18 +50,39 @@ void close_if_open(int& fd)
 
 }  // namespace
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// How often a wait looks again at whether to give up.
+constexpr auto wait_step = std::chrono::milliseconds(50);
+// How long the encoder may take to end once its input has ended.
+constexpr auto ending_limit = std::chrono::seconds(60);
+
+}  // namespace
+
 PipeWriter::PipeWriter(int fd, std::size_t max_queued_bytes)
     : fd_(fd), max_queued_(max_queued_bytes), thread_([this] { run(); })
 {
 }
 
-PipeWriter::~PipeWriter() { close(); }
+PipeWriter::~PipeWriter()
+{
+    cancel();
+    close();
+}
 
-bool PipeWriter::push(std::vector<std::uint8_t>&& chunk)
+bool PipeWriter::push(std::vector<std::uint8_t>&& chunk, const GiveUp& give_up)
 {
     std::unique_lock guard(lock_);
-    changed_.wait(guard, [&] { return failed_ || queue_.empty() || queued_bytes_ + chunk.size() <= max_queued_; });
+    const auto room = [&] { return failed_ || queue_.empty() || queued_bytes_ + chunk.size() <= max_queued_; };
+    while (!room()) {
+        changed_.wait_for(guard, wait_step, room);
+        if (room()) break;
+        const bool stalled = last_taken_ != Clock::time_point{} && Clock::now() - last_taken_ > encoder_stall_limit;
+        if ((give_up && give_up()) || stalled) return false;
+    }
     if (failed_) return false;
+    if (queue_.empty()) last_taken_ = Clock::now();
     queued_bytes_ += chunk.size();
     queue_.push_back(std::move(chunk));
     changed_.notify_all();
@@ -75,14 +98,31 @@ std::vector<std::uint8_t> PipeWriter::spare()
     return buffer;
 }
 
+void PipeWriter::begin_close()
+{
+    {
+        std::lock_guard guard(lock_);
+        closing_ = true;
+    }
+    changed_.notify_all();
+}
+
+bool PipeWriter::done()
+{
+    std::lock_guard guard(lock_);
+    return done_;
+}
+
+void PipeWriter::cancel()
+{
+    cancelled_ = true;
+    changed_.notify_all();
+}
+
 bool PipeWriter::close()
 {
     if (thread_.joinable()) {
-        {
-            std::lock_guard guard(lock_);
-            closing_ = true;
-        }
-        changed_.notify_all();
+        begin_close();
         thread_.join();
     }
     std::lock_guard guard(lock_);
@@ -95,6 +135,36 @@ bool PipeWriter::failed()
     return failed_;
 }
 
+Clock::time_point PipeWriter::stalled_since()
+{
+    std::lock_guard guard(lock_);
+    return queue_.empty() ? Clock::time_point{} : last_taken_;
+}
+
+bool PipeWriter::write_all(const std::vector<std::uint8_t>& chunk)
+{
+    std::size_t done = 0;
+    while (done < chunk.size()) {
+        if (cancelled_) return false;
+        const ssize_t n = ::write(fd_, chunk.data() + done, chunk.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            std::lock_guard guard(lock_);
+            last_taken_ = Clock::now();
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            // The pipe is full: wait for room, looking now and then whether to stop.
+            pollfd room{fd_, POLLOUT, 0};
+            ::poll(&room, 1, static_cast<int>(wait_step.count()));
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
 void PipeWriter::run()
 {
     // A write to a pipe whose reader has gone raises SIGPIPE in the writing thread;
@@ -103,25 +173,20 @@ void PipeWriter::run()
     sigemptyset(&pipe_signal);
     sigaddset(&pipe_signal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+    // Never blocked in a write for good: a cancel is seen within a wait step.
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
 
     std::unique_lock guard(lock_);
     for (;;) {
-        changed_.wait(guard, [&] { return closing_ || !queue_.empty(); });
-        if (queue_.empty()) break;
-        const std::vector<std::uint8_t>& chunk = queue_.front();
-        guard.unlock();
-        std::size_t done = 0;
-        bool ok = true;
-        while (done < chunk.size()) {
-            const ssize_t n = ::write(fd_, chunk.data() + done, chunk.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                ok = false;
-                break;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        guard.lock();
+        changed_.wait(guard, [&] { return closing_ || cancelled_ || !queue_.empty(); });
+        if (queue_.empty() && !cancelled_) break;
+        const bool ok = !cancelled_ && [&] {
+            const std::vector<std::uint8_t>& chunk = queue_.front();
+            guard.unlock();
+            const bool written = write_all(chunk);
+            guard.lock();
+            return written;
+        }();
         if (!ok) {
             failed_ = true;
             queue_.clear();
@@ -134,13 +199,15 @@ void PipeWriter::run()
         queue_.pop_front();
         changed_.notify_all();
     }
+    done_ = true;
     guard.unlock();
     close_if_open(fd_);
+    changed_.notify_all();
 }
 
 EncoderProcess::~EncoderProcess()
 {
-    if (pid_ > 0) abandon();
+    if (pid_ > 0 || message_reader_.joinable()) abandon();
 }
 
 bool EncoderProcess::start(const std::string& program, const std::vector<std::string>& arguments, int video_fd,
@@ -228,25 +295,72 @@ void EncoderProcess::collect_messages(int fd)
     ::close(fd);
 }
 
-int EncoderProcess::finish()
+int EncoderProcess::reap(bool wait)
 {
-    if (pid_ <= 0) return -1;
+    if (pid_ <= 0) return exit_status_;
+    int status = 0;
+    pid_t got = 0;
+    do {
+        got = waitpid(pid_, &status, wait ? 0 : WNOHANG);
+    } while (got < 0 && errno == EINTR);
+    if (got == 0) return -1;
+    pid_ = -1;
+    exit_status_ = got < 0               ? -1
+                   : WIFEXITED(status)   ? WEXITSTATUS(status)
+                   : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
+                                         : -1;
+    if (got > 0 && WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL)
+        killed_by_ = std::string("was ended by ") + sigdescr_np(WTERMSIG(status));
+    return exit_status_;
+}
+
+bool EncoderProcess::ended() { return pid_ <= 0 || (reap(false), pid_ <= 0); }
+
+int EncoderProcess::finish(const GiveUp& give_up, std::chrono::seconds stall_limit, std::string& why)
+{
+    if (pid_ <= 0 && !video_) return -1;
+    video_->begin_close();
+    audio_->begin_close();
+    const auto kill_now = [&](const char* reason) {
+        if (why.empty()) why = reason;
+        if (pid_ > 0) kill(pid_, SIGKILL);
+        video_->cancel();
+        audio_->cancel();
+    };
+    // The queues are written out while the encoder takes them...
+    while (!(video_->done() && audio_->done())) {
+        std::this_thread::sleep_for(wait_step);
+        if (give_up && give_up()) kill_now("stopped by a signal before it had finished");
+        else if (ended()) kill_now("ended before it had taken all the data");
+        for (PipeWriter* writer : {video_.get(), audio_.get()}) {
+            const Clock::time_point since = writer->stalled_since();
+            if (since != Clock::time_point{} && Clock::now() - since > stall_limit) kill_now("stopped taking data");
+        }
+    }
     video_->close();
     audio_->close();
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
-    pid_ = -1;
+    // ...then it has a while to finish the file.
+    const Clock::time_point input_ended = Clock::now();
+    while (!ended()) {
+        std::this_thread::sleep_for(wait_step);
+        if (give_up && give_up()) kill_now("stopped by a signal before it had finished");
+        else if (Clock::now() - input_ended > ending_limit) kill_now("did not finish within 60 s of its input's end");
+    }
     if (message_reader_.joinable()) message_reader_.join();
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return -1;
+    // A signal from outside is the cause whatever else was seen.
+    if (!killed_by_.empty()) why = killed_by_;
+    return exit_status_;
 }
 
 void EncoderProcess::abandon()
 {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    finish();
+    if (pid_ > 0) kill(pid_, SIGKILL);
+    if (video_) video_->cancel();
+    if (audio_) audio_->cancel();
+    reap(true);
+    if (video_) video_->close();
+    if (audio_) audio_->close();
+    if (message_reader_.joinable()) message_reader_.join();
 }
 
 std::string EncoderProcess::messages()

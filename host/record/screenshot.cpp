@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "host/session/data_folder.h"
+#include "host/session/output_file.h"
 #include "support/png.h"
 
 std::vector<std::uint8_t> scale_nearest(std::span<const std::uint8_t> screen, int width, int height)
@@ -54,5 +55,10 @@ std::string save_screenshot(const ScreenRgb& screen)
     const std::string path = next_screenshot_name(output_folder());
     if (path.empty()) return {};
     const std::vector<std::uint8_t> picture = scale_nearest(screen, screenshot_width, screenshot_height);
-    return write_png(path, screenshot_width, screenshot_height, picture) ? path : std::string{};
+    OutputFile out;
+    if (!out.claim("F12", path, OutputNeeds::stream).empty()) return {};
+    const std::string name = out.begin();
+    return !name.empty() && write_png(name, screenshot_width, screenshot_height, picture) && out.commit()
+               ? path
+               : std::string{};
 }

@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "music/card.h"
 #include "pc/firmware/firmware.h"
 #include "pc/machine.h"
+#include "show/show_view.h"
 
 namespace {
+
+constexpr const char* variable = "ULTRASND";
 
 // The show's number reader: skip to the first digit 0..9, take digits in `base` until a
 // non-digit, pass over that one. False when the text ends before a digit.
@@ -43,8 +45,8 @@ CardSetting read_card_setting(const char* value)
     next_number(p, 16, n);  // the two DMA channels
     next_number(p, 16, n);
     if (next_number(p, 10, n)) s.line = static_cast<std::uint16_t>(n & 0xFF);
-    s.port_usable = card_can_sit_at(s.port);
-    s.line_usable = s.line < irq_latch_table.size() && irq_latch_table[s.line] != 0;
+    s.port_usable = show_view::card_can_sit_at(s.port);
+    s.line_usable = show_view::card_can_raise(s.line);
     return s;
 }
 

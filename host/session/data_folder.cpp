@@ -10,8 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "effects/picture.h"
-#include "music/module.h"
+#include "show/show_view.h"
 
 namespace {
 
@@ -92,6 +91,12 @@ bool enter_data_folder(HostOptions& options, std::string& error)
 {
     std::error_code failed;
     started_in = fs::current_path(failed).string();
+    if (failed) {
+        // A folder removed while a shell stood in it: relative names mean nothing there.
+        error = "cannot find the current folder (was it removed?): " + failed.message() +
+                "; run vompa from a folder that exists";
+        return false;
+    }
     options.trace_path = absolute(options.trace_path);
     options.wav_path = absolute(options.wav_path);
     options.record_path = absolute(options.record_path);
@@ -120,14 +125,34 @@ bool enter_data_folder(HostOptions& options, std::string& error)
 
 const std::string& start_folder() { return started_in; }
 
+std::vector<std::string> show_input_files()
+{
+    std::vector<std::string> files;
+    const std::string folder = looked_in.empty() ? started_in : looked_in.front();
+    for (const char* name : show_files)
+        if (const std::string entry = find_entry(folder, name); !entry.empty())
+            files.push_back((fs::path(folder) / entry).string());
+    return files;
+}
+
 std::string unloadable_file_advice(const std::string& console)
 {
+    if (console.find("Couldn't allocate memory for the program!") != std::string::npos) {
+        std::string why = "the show ran out of memory (its machine has 16 MB)";
+        std::error_code failed;
+        const std::string folder = looked_in.empty() ? started_in : looked_in.front();
+        if (const std::string entry = find_entry(folder, "vompa.mod"); !entry.empty())
+            if (const std::uintmax_t size = fs::file_size(fs::path(folder) / entry, failed); !failed)
+                why += "; \"" + entry + "\" in " + folder + " is " + with_thousands(size) + " bytes";
+        return why;
+    }
     const char* name = nullptr;
     for (const char* n : show_files)
         if (console.find(std::string("Couldn't load ") + n + "!") != std::string::npos) name = n;
     if (!name) return {};
     const std::string folder = looked_in.empty() ? started_in : looked_in.front();
-    const std::uintmax_t needed = name == std::string("chin") ? picture::picture_file_size : module_header_size;
+    const std::uintmax_t needed =
+        name == std::string("chin") ? show_view::picture_file_size() : show_view::module_header_size();
     const std::string entry = find_entry(folder, name);
     std::string state;
     struct stat info;

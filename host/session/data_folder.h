@@ -20,6 +20,11 @@ bool enter_data_folder(HostOptions& options, std::string& error);
 // The folder the program was started in, absolute (where F12 saves its pictures).
 const std::string& start_folder();
 
+// The show's two files in the data folder, as they are there (absolute; those missing
+// left out): no output may be one of them.
+std::vector<std::string> show_input_files();
+
 // After the show ended with `console` on its console: when it could not load one of its
-// files, the host line that names the folder, the file and what to do; otherwise empty.
+// files, the host line that names the folder, the file and what to do; when it ran out of
+// memory, the line that says so; otherwise empty.
 std::string unloadable_file_advice(const std::string& console);

@@ -1,7 +1,9 @@
 #include "host/session/options.h"
 
+#include <array>
 #include <charconv>
 #include <cstdio>
+#include <string_view>
 
 #include <CLI/CLI.hpp>
 
@@ -101,8 +103,10 @@ const char* host_usage_notes()
            "and waits at the page before the figure until Esc.\n"
            "Exit status: 0 at the show's end or after Esc; 1 when a file cannot be read,\n"
            "memory runs out, a window cannot be opened or an output cannot be written (or\n"
-           "would replace a file); 2 for a mistake on the command line; 3 at --max-frames;\n"
-           "128 + the signal when stopped by one (130: Ctrl+C).\n";
+           "would replace a file); 2 for a mistake on the command line or an output that\n"
+           "is one of the show's files, a folder, a device or a pipe nobody reads; 3 at\n"
+           "--max-frames; 128 + the signal when stopped by SIGINT (130: Ctrl+C), SIGTERM,\n"
+           "SIGHUP or SIGPIPE.\n";
 }
 
 }  // namespace
@@ -150,6 +154,40 @@ void add_options(CLI::App& app, HostOptions& o, RawOptions& raw)
     app.add_option("--audio-device", o.audio_device);
 }
 
+// The options that take one value: given twice, or with an empty value (an unset shell
+// variable), the command line is a mistake rather than the option left out.
+constexpr std::array<std::string_view, 11> single_value_options = {
+    "--esc-at-frame", "--max-frames",  "--trace",       "--wav",    "--data",        "--start-at",
+    "--record",       "--record-size", "--record-rate", "--window", "--audio-device"};
+
+std::string repeated_or_empty_option(int argc, char** argv)
+{
+    for (const std::string_view name : single_value_options) {
+        int seen = 0;
+        for (int i = 1; i < argc; ++i) {
+            const std::string_view arg = argv[i];
+            if (arg == "--") break;
+            if (arg == name || (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=')) ++seen;
+        }
+        if (seen > 1) return std::string(name) + " is given " + std::to_string(seen) + " times; give it once";
+        for (int i = 1; i < argc; ++i)
+            if (std::string_view(argv[i]) == std::string(name) + "=")
+                return std::string(name) + " needs a value, not an empty one";
+    }
+    return {};
+}
+
+std::string empty_value(const CLI::App& app)
+{
+    for (const std::string_view name : single_value_options) {
+        const CLI::Option* option = app.get_option_no_throw(std::string(name));
+        if (option && option->count() > 0)
+            for (const std::string& value : option->results())
+                if (value.empty()) return std::string(name) + " needs a value, not an empty one";
+    }
+    return {};
+}
+
 }  // namespace
 
 std::vector<std::string> host_option_names()
@@ -170,6 +208,7 @@ std::optional<HostOptions> parse_host_options(int argc, char** argv, std::string
     RawOptions raw;
     CLI::App app{"vompa"};
     add_options(app, o, raw);
+    if (error = repeated_or_empty_option(argc, argv); !error.empty()) return std::nullopt;
     try {
         app.parse(argc, argv);
     } catch (const CLI::ExtrasError& e) {
@@ -185,6 +224,7 @@ std::optional<HostOptions> parse_host_options(int argc, char** argv, std::string
         return std::nullopt;
     }
     if (o.help || o.version) return o;
+    if (error = empty_value(app); !error.empty()) return std::nullopt;
 
     std::int64_t n = 0;
     if (!raw.esc.empty()) {

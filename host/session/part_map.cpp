@@ -7,15 +7,13 @@
 #include <span>
 #include <string>
 
-#include "effects/picture.h"
 #include "host/session/card_setting.h"
 #include "host/session/console.h"
 #include "host/session/session.h"
 #include "host/session/show_parts.h"
-#include "music/music.h"
 #include "pc/firmware/firmware.h"
 #include "pc/machine.h"
-#include "screens/screens.h"
+#include "show/show_view.h"
 #include "support/crc32.h"
 
 namespace {
@@ -34,7 +32,8 @@ ScreenLook look_of_screen(const PartSignatures& signatures, bool need_pixels)
     const pc::Vga& vga = pc::machine().vga;
     ScreenLook look{vga.mode, crc32(vga.dac), 0};
     if (need_pixels) look.pixels_crc = crc32(std::span(vga.vram.data(), 64000));
-    else if (signatures.may_be_page(look.dac_crc) && std::memcmp(vga.vram.data(), background_picture, 64000) == 0)
+    else if (signatures.may_be_page(look.dac_crc) &&
+             std::memcmp(vga.vram.data(), show_view::bare_background().data(), 64000) == 0)
         look.pixels_crc = signatures.bare_background;
     return look;
 }
@@ -47,8 +46,9 @@ std::optional<std::size_t> PartFollower::see(std::int64_t frame, bool need_pixel
     if (!show_under_way()) return std::nullopt;
     // The textures' palettes exist once the show is in graphics.
     if (!finder_) finder_.emplace(PartSignatures::of_show());
-    if (!finder_->signatures().picture_palette && picture::picture_state.picture_buffer)
-        finder_->signatures().set_picture_palette(picture::picture_state.picture_buffer + picture::palette_offset);
+    if (!finder_->signatures().picture_palette)
+        if (const auto palette = show_view::loaded_picture_palette())
+            finder_->signatures().set_picture_palette(palette->data());
     look_ = look_of_screen(finder_->signatures(), need_pixels);
     return finder_->see(frame, look_);
 }
@@ -78,7 +78,7 @@ PartMap map_show_parts(const HostOptions& options, std::optional<std::size_t> un
     hooks.pictures_unseen = !at_screen;
     hooks.on_retrace = [&](std::int64_t frame) {
         map.last_frame = frame;
-        map.with_card = card_settings.card_present == 1;  // as the show found it
+        map.with_card = show_view::card_found();  // as the show found it
         if (frame >= mapping_frame_limit) throw HostStop{0};
         if (!show_under_way()) return;
         if (at_screen) at_screen(frame);

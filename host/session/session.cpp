@@ -1,30 +1,26 @@
 #include "host/session/session.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host/session/card_setting.h"
 #include "host/session/console.h"
+#include "host/session/output_file.h"
 #include "host/session/screen_rgb.h"
-#include "music/music.h"
 #include "pc/firmware/firmware.h"
-#include "show/show_main.h"
-#include "show/show_state.h"
+#include "show/show_view.h"
 #include "support/crc32.h"
 #include "support/png.h"
 #include "support/wav.h"
 
 namespace {
-
-volatile std::sig_atomic_t signal_seen = 0;
-void on_stop_signal(int number) { signal_seen = number; }
 
 class Services {
 public:
@@ -33,27 +29,43 @@ public:
     {
     }
 
-    // The exit status when an output cannot be opened, else 0.
+    Services(const Services&) = delete;
+    Services& operator=(const Services&) = delete;
+    ~Services()
+    {
+        if (trace_) std::fclose(trace_);
+    }
+
+    // The exit status when an output is refused (2) or cannot be opened (1), else 0.
     int open()
     {
-        if (!options_.trace_path.empty()) {
-            trace_ = std::fopen(options_.trace_path.c_str(), "w");
+        // Every output is checked before any is written: a refused one leaves all untouched.
+        std::string why;
+        if (!options_.trace_path.empty()) why = trace_out_.claim("--trace", options_.trace_path, OutputNeeds::stream);
+        if (why.empty() && !options_.wav_path.empty())
+            why = wav_out_.claim("--wav", options_.wav_path, OutputNeeds::seeking);
+        for (const Screenshot& s : options_.screenshots) {
+            if (!why.empty()) break;
+            shot_out_.push_back(std::make_unique<OutputFile>());
+            why = shot_out_.back()->claim("--screenshot", s.path, OutputNeeds::stream);
+        }
+        if (!why.empty()) {
+            host_line("%s", why.c_str());
+            return 2;
+        }
+        if (trace_out_.claimed()) {
+            trace_ = trace_out_.open("w");
             if (!trace_) {
                 complain("cannot write the trace file", options_.trace_path);
                 return 1;
             }
         }
-        if (!options_.wav_path.empty()) {
+        if (wav_out_.claimed()) {
             // Without a card the file stays silent, at the rate a card would start with.
             const std::optional<pc::Gf1>& card = pc::machine().gf1;
             const std::uint32_t rate = card ? card->rate_hz() : pc::Gf1::start_rate_hz;
-            if (!wav_.open(options_.wav_path, rate)) {
-                // The length is known only at the end, and the header that holds it comes first.
-                if (wav_.not_rewindable()) {
-                    complain("--wav needs a file, not a pipe or a terminal (its header is completed at the end):",
-                             options_.wav_path);
-                    return 2;
-                }
+            std::FILE* file = wav_out_.open("wb");
+            if (!file || !wav_.open(file, rate)) {
                 complain("cannot write the WAV file", options_.wav_path);
                 return 1;
             }
@@ -93,17 +105,24 @@ public:
         if (trace_ && started_) {
             const std::uint32_t pixels = crc32(std::span(vga.vram.data(), 64000));
             const std::uint32_t dac = crc32(vga.dac);
-            std::fprintf(trace_, "%lld %u %u %u %08x %08x\n", static_cast<long long>(frame), vga.mode,
-                         song_position.raw(), song_row.raw(), pixels, dac);
+            const show_view::SongPosition song = show_view::song_position();
+            std::fprintf(trace_, "%lld %u %u %u %08x %08x\n", static_cast<long long>(frame), vga.mode, song.position,
+                         song.row, pixels, dac);
         }
-        for (const Screenshot& s : options_.screenshots) {
+        for (std::size_t i = 0; i < options_.screenshots.size(); ++i) {
+            const Screenshot& s = options_.screenshots[i];
             if (s.frame != frame || !started_) continue;
             ScreenRgb rgb;
             current_screen_rgb(rgb);
+            OutputFile& out = *shot_out_[i];
             errno = 0;
-            if (!write_png(s.path, screen_width, screen_height, rgb))
+            const std::string name = out.begin();
+            if (name.empty() || !write_png(name, screen_width, screen_height, rgb) || !out.commit()) {
+                const int reason = errno;
+                out.discard();
                 failures_.push_back("could not write the screenshot of retrace " + std::to_string(frame) + " to \"" +
-                                    s.path + "\"" + (errno ? std::string(": ") + std::strerror(errno) : ""));
+                                    s.path + "\"" + (reason ? std::string(": ") + std::strerror(reason) : ""));
+            }
         }
         if (options_.esc_at_frame && *options_.esc_at_frame == frame) pc::queue_key(pc::machine().now, 0x01);
         if (started_ && hooks_.on_retrace) hooks_.on_retrace(frame);
@@ -149,13 +168,27 @@ public:
     }
 
     // Closes the files and names every output not written; false when there was one.
+    // A run that never reached its start moment keeps no trace or WAV file at all.
     bool close()
     {
-        if (trace_ && std::fclose(trace_) != 0)
-            failures_.push_back("could not finish the trace file \"" + options_.trace_path + "\"");
-        trace_ = nullptr;
-        if (wav_.is_open() && !wav_.close())
-            failures_.push_back("could not finish the WAV file \"" + options_.wav_path + "\"");
+        if (trace_) {
+            errno = 0;
+            const bool written = std::ferror(trace_) == 0;
+            const bool closed = std::fclose(trace_) == 0;
+            trace_ = nullptr;
+            if (!started_) trace_out_.discard();
+            else if (!(written && closed && trace_out_.commit()))
+                failures_.push_back("could not finish the trace file \"" + options_.trace_path + "\"" + reason());
+            trace_out_.discard();
+        }
+        if (wav_.is_open()) {
+            errno = 0;
+            const bool closed = wav_.close();
+            if (!started_) wav_out_.discard();
+            else if (!(closed && wav_out_.commit()))
+                failures_.push_back("could not finish the WAV file \"" + options_.wav_path + "\"" + reason());
+            wav_out_.discard();
+        }
         for (const Screenshot& s : options_.screenshots)
             if (s.frame > last_frame_)
                 failures_.push_back("no screenshot \"" + s.path + "\": the run ended at retrace " +
@@ -169,12 +202,18 @@ public:
     }
 
 private:
-    static void complain(const char* what, const std::string& path) { host_line("%s \"%s\"", what, path.c_str()); }
+    static void complain(const char* what, const std::string& path)
+    {
+        host_line("%s \"%s\"%s", what, path.c_str(), reason().c_str());
+    }
+    static std::string reason() { return errno ? std::string(": ") + std::strerror(errno) : std::string(); }
 
     const HostOptions& options_;
     pc::TimeMode mode_;
     HostHooks& hooks_;
     bool started_;
+    OutputFile trace_out_, wav_out_;
+    std::vector<std::unique_ptr<OutputFile>> shot_out_;  // one for each screenshot, in order
     std::FILE* trace_ = nullptr;
     WavWriter wav_;
     std::vector<std::int16_t> audio_;
@@ -185,17 +224,6 @@ private:
 
 }  // namespace
 
-void install_interrupt_signal(bool also_term_and_hangup)
-{
-    std::signal(SIGINT, on_stop_signal);
-    if (also_term_and_hangup) {
-        std::signal(SIGTERM, on_stop_signal);
-        std::signal(SIGHUP, on_stop_signal);
-    }
-}
-bool interrupt_signalled() { return signal_seen != 0; }
-int stop_signal() { return signal_seen; }
-
 bool show_under_way() { return pc::machine().vga.mode == 0x13; }
 
 int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks, pc::WallClock clock)
@@ -204,7 +232,7 @@ int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks,
     pc::firmware_reset();
     // The show leaves out the drawing only pictures before this retrace would show.
     pc::set_first_seen_retrace(hooks.pictures_unseen ? std::numeric_limits<std::int64_t>::max() : hooks.start_frame);
-    reset_show_state();
+    show_view::reset();
     fit_sound_card(options);
     Services services(options, mode, hooks);
     if (const int status = services.open(); status != 0) return status;
@@ -212,7 +240,7 @@ int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks,
 
     int status = 0;
     try {
-        show_main();
+        show_view::run();
     } catch (const pc::DosExit& e) {
         status = e.status;
         services.pull_audio();

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "host/session/options.h"
+#include "host/session/stop_signals.h"
 #include "pc/machine.h"
 
 // Thrown from a retrace to end the run early with a status (frame limit, Ctrl+C, close).
@@ -52,10 +53,3 @@ int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks,
 // Whether the show is under way: in graphics (mode 13h), past its start-up text and the
 // loading of its files.
 bool show_under_way();
-
-// SIGINT stops the run at the next retrace (status 130); with `also_term_and_hangup`,
-// SIGTERM and SIGHUP do the same (143, 129), so that a recording is finished.
-void install_interrupt_signal(bool also_term_and_hangup = false);
-bool interrupt_signalled();
-// The signal that asked the run to stop, or 0.
-int stop_signal();

@@ -8,19 +8,27 @@ void ShowControl::seek_to(std::int64_t frame)
     {
         std::lock_guard guard(lock_);
         seek_ = std::max<std::int64_t>(0, frame);
-        heading_ = std::max<std::int64_t>(1, frame);
         steps_ = 0;
     }
     wake_.notify_all();
 }
 
-void ShowControl::seek_by(std::int64_t frames) { seek_to(std::max<std::int64_t>(1, target() + frames)); }
+void ShowControl::seek_by(std::int64_t frames, std::int64_t last)
+{
+    {
+        std::lock_guard guard(lock_);
+        // Seeks pressed in a row add up, also while the run to the first one is under way.
+        const std::int64_t from = seek_ ? *seek_ : seeking_ ? seek_target_ : frame_;
+        seek_ = std::clamp<std::int64_t>(from + frames, 1, std::max<std::int64_t>(1, last));
+        steps_ = 0;
+    }
+    wake_.notify_all();
+}
 
 std::int64_t ShowControl::target() const
 {
     std::lock_guard guard(lock_);
-    if (seek_) return std::max<std::int64_t>(1, *seek_);
-    return seeking_ ? heading_ : frame_;
+    return seek_ ? std::max<std::int64_t>(1, *seek_) : seeking_ ? seek_target_ : frame_;
 }
 
 void ShowControl::toggle_pause()
@@ -39,11 +47,10 @@ void ShowControl::step(int direction)
         std::lock_guard guard(lock_);
         if (!paused_) return;
         if (direction < 0) {
-            seek_ = std::max<std::int64_t>(1, (seek_ ? *seek_ : seeking_ ? heading_ : frame_) - 1);
-            heading_ = *seek_;
+            seek_ = std::max<std::int64_t>(1, (seek_ ? *seek_ : frame_) - 1);
             steps_ = 0;
         } else if (seek_) {
-            heading_ = ++*seek_;
+            ++*seek_;
         } else {
             ++steps_;
         }
@@ -115,11 +122,12 @@ std::int64_t ShowControl::waits() const
     return waits_;
 }
 
-void ShowControl::seek_started()
+void ShowControl::seek_started(std::int64_t frame)
 {
     std::lock_guard guard(lock_);
     seek_.reset();
     seeking_ = true;
+    seek_target_ = frame;
 }
 
 ShowControl::Answer ShowControl::at_retrace(std::int64_t frame, bool exact)

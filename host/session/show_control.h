@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -19,10 +20,11 @@ public:
     // To retrace `frame` (from 1; 0: the show's start as the program starts it, in real
     // time). Keeps a pause.
     void seek_to(std::int64_t frame);
-    // By `frames` from where the show is going (clamped to the first): seeks asked in a
-    // row, also while one runs, add up.
-    void seek_by(std::int64_t frames);
-    // Where the show is going: the seek asked or under way, else the retrace served last.
+    // By `frames` from the retrace served last, or from the target of a seek asked or
+    // under way (seeks pressed in a row add up); kept within 1 .. `last`.
+    void seek_by(std::int64_t frames, std::int64_t last = std::numeric_limits<std::int64_t>::max());
+    // Where the show is going: the seek asked or under way, else the retrace served last
+    // (what Page Up and Page Down start from).
     std::int64_t target() const;
     void toggle_pause();
     // While paused, one retrace forward (+1) or back (-1).
@@ -53,7 +55,7 @@ public:
     // Runs the tasks given meanwhile.
     Answer at_retrace(std::int64_t frame, bool exact);
     // A run from its start to `frame` begins (the seek's own work).
-    void seek_started();
+    void seek_started(std::int64_t frame);
 
 private:
     void run_tasks(std::unique_lock<std::mutex>& guard);
@@ -63,7 +65,7 @@ private:
     std::condition_variable wake_;
     std::optional<std::int64_t> seek_;  // asked, not yet begun
     bool seeking_ = false;              // a run to a retrace is under way
-    std::int64_t heading_ = 0;          // the retrace of the seek asked last
+    std::int64_t seek_target_ = 0;      // the retrace it runs to
     bool paused_ = false, fast_ = false, released_ = false;
     int steps_ = 0;
     std::int64_t waits_ = 0;

@@ -2,9 +2,7 @@
 
 #include <span>
 
-#include "core/textures.h"
-#include "data/assets.h"
-#include "screens/screens.h"
+#include "show/show_view.h"
 #include "support/crc32.h"
 
 namespace {
@@ -38,11 +36,11 @@ std::optional<std::size_t> part_index(std::string_view name)
 
 PartSignatures PartSignatures::of_show()
 {
-    return PartSignatures{palette_crc(background_palette),
-                          palette_crc(textures.palette_a),
-                          palette_crc(textures.palette_b),
-                          palette_crc(asset_end_palette.data()),
-                          crc32(std::span<const std::uint8_t>(background_picture, 64000)),
+    return PartSignatures{palette_crc(show_view::text_page_palette().data()),
+                          palette_crc(show_view::effect_palette().data()),
+                          palette_crc(show_view::figure_palette().data()),
+                          palette_crc(show_view::end_palette().data()),
+                          crc32(show_view::bare_background()),
                           std::nullopt};
 }
 

@@ -16,10 +16,9 @@
 #include <string_view>
 
 #include "host/session/audio_pacer.h"
+#include "host/session/machine_view.h"
 #include "host/session/session.h"
 #include "pc/firmware/firmware.h"
-#include "pc/gf1.h"
-#include "pc/machine.h"
 #include "support/dac_colour.h"
 
 namespace {
@@ -78,25 +77,25 @@ bool audio_tried = false;
 // The page shows the screen in mode 13h only (the console before and after is its own).
 void send_frame(std::int64_t retrace)
 {
-    const pc::Vga& vga = pc::machine().vga;
+    const ScreenView vga = current_screen();
     if (vga.mode != 0x13) return;
     std::array<std::uint32_t, 256> colours;
     for (std::size_t i = 0; i < colours.size(); ++i)
         colours[i] = 0xFF000000u | dac_to_8bit(vga.dac[i * 3]) |
                      static_cast<std::uint32_t>(dac_to_8bit(vga.dac[i * 3 + 1])) << 8 |
                      static_cast<std::uint32_t>(dac_to_8bit(vga.dac[i * 3 + 2])) << 16;
-    for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = colours[vga.vram[i]];
+    for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = colours[vga.pixels[i]];
     page_frame(static_cast<double>(retrace), rgba.data());
 }
 
 void send_audio(std::span<const std::int16_t> samples)
 {
-    const std::optional<pc::Gf1>& card = pc::machine().gf1;
-    if (!audio_tried && card) {
+    const std::optional<std::uint32_t> card_rate = card_rate_hz();
+    if (!audio_tried && card_rate) {
         audio_tried = true;
         const double device_rate = page_audio_open();
         if (device_rate > 0)
-            pacer.emplace(static_cast<std::uint32_t>(device_rate), queue_target_seconds, device_rate / card->rate_hz());
+            pacer.emplace(static_cast<std::uint32_t>(device_rate), queue_target_seconds, device_rate / *card_rate);
     }
     if (!pacer) return;
     const PacedAudio paced = pacer->pace(samples, static_cast<std::uint32_t>(page_audio_queued()));
@@ -111,15 +110,12 @@ void send_audio(std::span<const std::int16_t> samples)
 extern "C" {
 
 // A key pressed (a make code) or released (the code with bit 7 set).
-EMSCRIPTEN_KEEPALIVE void vompa_key(int scan_code)
-{
-    pc::queue_key(pc::machine().now, static_cast<std::uint8_t>(scan_code));
-}
+EMSCRIPTEN_KEEPALIVE void vompa_key(int scan_code) { press_key(static_cast<std::uint8_t>(scan_code)); }
 
 // After a pause: the wall clock moved on without the machine; move its origin with it.
 EMSCRIPTEN_KEEPALIVE void vompa_paused_for(double milliseconds)
 {
-    pc::machine().wall_origin_ns += static_cast<std::int64_t>(milliseconds * 1e6);
+    wall_clock_paused_for(static_cast<std::int64_t>(milliseconds * 1e6));
 }
 
 }  // extern "C"

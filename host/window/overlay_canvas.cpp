@@ -5,8 +5,6 @@
 #include <cmath>
 #include <optional>
 
-#include "screens/screens.h"
-
 namespace {
 
 // Signs the show's font lacks, in its 7 x 8 cell (the top bit is the left column).
@@ -28,7 +26,7 @@ std::optional<std::uint8_t> ink_of(char c, int row)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     for (const ExtraGlyph& g : extra_glyphs)
         if (g.c == c) return g.rows[static_cast<std::size_t>(row)];
-    if (const auto g = glyph_index(static_cast<std::uint8_t>(c))) return glyph_ink(*g, row);
+    if (const auto g = show_view::glyph_index(static_cast<std::uint8_t>(c))) return show_view::glyph_ink(*g, row);
     return std::nullopt;
 }
 

@@ -7,7 +7,10 @@
 #include <span>
 #include <string_view>
 
-inline constexpr int glyph_width = 7, glyph_height = 8;
+#include "show/show_view.h"
+
+using show_view::glyph_height;
+using show_view::glyph_width;
 
 struct OverlayCanvas {
     std::span<std::uint32_t> pixels;  // XRGB

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "host/session/console.h"
+#include "host/session/machine_view.h"
 #include "host/session/session.h"
-#include "pc/machine.h"
 
 namespace {
 
@@ -20,8 +20,9 @@ WindowAudio::~WindowAudio()
 
 void WindowAudio::open()
 {
-    if (!pc::machine().gf1) return;
-    rate_ = pc::machine().gf1->rate_hz();
+    const std::optional<std::uint32_t> rate = card_rate_hz();
+    if (!rate) return;
+    rate_ = *rate;
     SDL_AudioSpec want{}, have{};
     want.freq = static_cast<int>(rate_);
     want.format = AUDIO_S16SYS;

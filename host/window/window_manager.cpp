@@ -2,7 +2,7 @@
 
 #include <SDL_syswm.h>
 
-#if VOMPA_HAVE_X11 && defined(SDL_VIDEO_DRIVER_X11)
+#if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 

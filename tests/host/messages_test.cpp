@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Files { both, no_chin, short_chin, chin_folder, no_module, none };
+enum class Files { both, no_chin, short_chin, chin_folder, no_module, huge_module, none };
 
 ScratchFolder folder_with(Files files)
 {
@@ -38,6 +38,13 @@ ScratchFolder folder_with(Files files)
         fs::create_directory(dir + "/chin");
         break;
     case Files::no_module: copy("chin"); break;
+    case Files::huge_module: {
+        // The module, then 16 MB more: more than the machine's memory holds.
+        copy("chin");
+        copy("vompa.mod");
+        std::ofstream(dir + "/vompa.mod", std::ios::app | std::ios::binary) << std::string(16 << 20, '\0');
+        break;
+    }
     case Files::none: break;
     }
     return scratch;
@@ -75,6 +82,13 @@ struct Case {
 const char* const card = "ULTRASND=240,1,1,5";
 const char* const what_to_do = "; run vompa where \"vompa.mod\" and \"chin\" are (data/ in the source tree), or give "
                                "their folder with --data DIR\n";
+
+// Runs the program with a file size limit (SIGXFSZ ignored, as a full disk fails a write),
+// or in a folder removed under it, or beside a named pipe nobody reads.
+#define FULL_DISK "ULTRASND=240,1,1,5 sh -c 'ulimit -f 64; trap \"\" XFSZ; exec \"$0\" \"$@\"'"
+#define FULLER_DISK "ULTRASND=240,1,1,5 sh -c 'ulimit -f 1; trap \"\" XFSZ; exec \"$0\" \"$@\"'"
+#define REMOVED_FOLDER "ULTRASND=240,1,1,5 sh -c 'mkdir gone && cd gone && rmdir ../gone && exec \"$0\" \"$@\"'"
+#define BESIDE_A_PIPE "ULTRASND=240,1,1,5 sh -c 'mkfifo pipe && exec \"$0\" \"$@\"'"
 
 const Case cases[] = {
     {"NoCard",
@@ -157,12 +171,94 @@ const Case cases[] = {
      "--headless --max-frames 30 --screenshot 500:s.png",
      2,
      {"vompa: --screenshot 500:... comes after --max-frames 30: it would never be taken\n"}},
-    {"TraceThatCannotBeFinishedAtTheFrameLimit",
+    {"TraceOntoADevice",
      Files::both,
      card,
      "--headless --max-frames 50 --trace /dev/full",
+     2,
+     {"vompa: --trace \"/dev/full\" is a device, not a file: nothing written\n"}},
+    {"TraceThatIsTheShowsModule",
+     Files::both,
+     card,
+     "--headless --data . --trace vompa.mod",
+     2,
+     {"vompa: --trace \"{dir}/vompa.mod\" is the show's own file \"vompa.mod\" in {dir}: nothing written\n"}},
+    {"WavThatIsThePicture",
+     Files::both,
+     card,
+     "--headless --wav chin",
+     2,
+     {"vompa: --wav \"{dir}/chin\" is the show's own file \"chin\" in {dir}: nothing written\n"}},
+    {"ScreenshotThatIsThePicture",
+     Files::both,
+     card,
+     "--headless --screenshot 5:chin --trace t.txt",
+     2,
+     {"vompa: --screenshot \"{dir}/chin\" is the show's own file \"chin\" in {dir}: nothing written\n"}},
+    {"ScreenshotOntoADevice",
+     Files::both,
+     card,
+     "--headless --screenshot 5:/dev/full",
+     2,
+     {"vompa: --screenshot \"/dev/full\" is a device, not a file: nothing written\n"}},
+    {"TraceIntoAFolder",
+     Files::both,
+     card,
+     "--headless --trace {dir}",
+     2,
+     {"vompa: --trace \"{dir}\" is a folder, not a file: nothing written\n"}},
+    {"TwoOutputsIntoOneFile",
+     Files::both,
+     card,
+     "--headless --trace out --wav out",
+     2,
+     {"vompa: --wav \"{dir}/out\" is also the file of --trace: nothing written\n"}},
+    {"TraceIntoAPipeNobodyReads",
+     Files::both,
+     BESIDE_A_PIPE,
+     "--headless --trace pipe",
+     2,
+     {"vompa: --trace \"{dir}/pipe\" is a pipe nobody reads: nothing written\n"}},
+    {"WavOnAFullDisk",
+     Files::both,
+     FULL_DISK,
+     "--headless --max-frames 2000 --wav w.wav",
      1,
-     {"vompa: stopped at frame 50 (--max-frames)\nvompa: could not finish the trace file \"/dev/full\"\n"}},
+     {"vompa: stopped at frame 2000 (--max-frames)\nvompa: could not finish the WAV file \"{dir}/w.wav\": File too "
+      "large\n"}},
+    {"TraceOnAFullDisk",
+     Files::both,
+     FULL_DISK,
+     "--headless --max-frames 2000 --trace t.txt",
+     1,
+     {"vompa: stopped at frame 2000 (--max-frames)\nvompa: could not finish the trace file \"{dir}/t.txt\": File "
+      "too large\n"}},
+    {"ScreenshotOnAFullDisk",
+     Files::both,
+     FULLER_DISK,
+     "--headless --max-frames 300 --screenshot 200:s.png",
+     1,
+     {"vompa: could not write the screenshot of retrace 200 to \"{dir}/s.png\": File too large\n"}},
+    {"StartPastTheEnd",
+     Files::both,
+     card,
+     "--headless --start-at f10444 --wav s.wav --trace s.txt",
+     1,
+     {"vompa: the show ended before retrace 10444 (--start-at): nothing was written\n"}},
+    {"OutOfMemory",
+     Files::huge_module,
+     card,
+     "--headless --data .",
+     1,
+     {"Couldn't allocate memory for the program!",
+      "vompa: the show ran out of memory (its machine has 16 MB); \"vompa.mod\" in {dir} is 16,924,664 bytes\n"}},
+    {"StartedInARemovedFolder",
+     Files::none,
+     REMOVED_FOLDER,
+     "--headless",
+     2,
+     {"vompa: cannot find the current folder (was it removed?): No such file or directory; run vompa from a folder "
+      "that exists\n"}},
     {"EveryFailedOutputOnALineOfItsOwn",
      Files::both,
      card,

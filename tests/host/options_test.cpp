@@ -26,6 +26,15 @@ TEST(Options, RefusedCommandLinesSayWhy)
     const Case cases[] = {
         {{"--bogus"}, "not an option of vompa: --bogus"},
         {{"--max-frames"}, "--max-frames needs a value"},
+        // An empty value (an unset variable in a script) is a mistake, not the option left out.
+        {{"--headless", "--record", ""}, "--record needs a value, not an empty one"},
+        {{"--trace", ""}, "--trace needs a value, not an empty one"},
+        {{"--max-frames", ""}, "--max-frames needs a value, not an empty one"},
+        {{"--esc-at-frame", ""}, "--esc-at-frame needs a value, not an empty one"},
+        {{"--start-at", ""}, "--start-at needs a value, not an empty one"},
+        {{"--wav=", "--headless"}, "--wav needs a value, not an empty one"},
+        {{"--trace", "a.txt", "--trace", "b.txt"}, "--trace is given 2 times; give it once"},
+        {{"--max-frames=5", "--headless", "--max-frames", "6"}, "--max-frames is given 2 times; give it once"},
         {{"--esc-at-frame", "0"}, "--esc-at-frame takes a retrace number from 1 on, not \"0\""},
         {{"--max-frames", "12x"}, "--max-frames takes a retrace number from 1 on"},
         {{"--screenshot", "0:s.png"}, "--screenshot takes a retrace number from 1 on"},

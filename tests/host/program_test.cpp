@@ -1,13 +1,16 @@
 // The program as a user runs it: a process started from a folder holding the show's files.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include "support/dac_colour.h"
@@ -232,3 +235,115 @@ TEST(Program, WavNeedsAFileThatCanBeRewound)
 }
 
 }  // namespace
+
+namespace {
+
+// The names in a folder, sorted.
+std::set<std::string> names_in(const std::string& dir)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+}  // namespace
+
+// An output never harms what the program did not make: one that is an input, a device or
+// a pipe nobody reads is refused before anything is written; one that fails (a full disk,
+// here a file size limit with SIGXFSZ ignored) or whose run never began leaves no file,
+// neither under its name nor a temporary one. Every run is under a time limit.
+TEST(Program, OutputsLeaveEveryOtherFileAsItWasAndNoPartOfThemselves)
+{
+    struct Case {
+        const char* what;
+        const char* before;  // shell commands run first in the folder
+        const char* wrap;    // what runs the program
+        const char* arguments;
+        int status;
+        std::set<std::string> made;  // besides the show's files and stderr.txt
+    };
+    const char* const limited = "sh -c 'ulimit -f 64; trap \"\" XFSZ; exec \"$0\" \"$@\"'";
+    const Case cases[] = {
+        {"a trace onto the module", "", "", "--trace vompa.mod", 2, {}},
+        {"a WAV file onto the picture", "", "", "--wav chin", 2, {}},
+        {"a screenshot onto the picture", "", "", "--screenshot 5:chin --trace t.txt", 2, {}},
+        {"a screenshot onto a device", "", "", "--screenshot 5:/dev/full --max-frames 10", 2, {}},
+        {"a trace through a link to the module", "ln -s vompa.mod link", "", "--trace link", 2, {"link"}},
+        {"a WAV file onto a hard link to the picture", "ln chin hard", "", "--wav hard", 2, {"hard"}},
+        {"a trace into a pipe nobody reads", "mkfifo pipe", "", "--trace pipe", 2, {"pipe"}},
+        {"a WAV file on a full disk", "", limited, "--max-frames 2000 --wav w.wav", 1, {}},
+        {"a trace on a full disk", "", limited, "--max-frames 2000 --trace t.txt", 1, {}},
+        {"a start past the end", "", "", "--start-at f10444 --wav s.wav --trace s.txt", 1, {}},
+        {"every output written",
+         "",
+         "",
+         "--max-frames 20 --trace t.txt --wav w.wav --screenshot 10:s.png",
+         3,
+         {"t.txt", "w.wav", "s.png"}},
+        {"a trace into a pipe that is read",
+         "mkfifo pipe && { cat pipe > got.txt & } && sleep 0.5",
+         "",
+         "--max-frames 20 --trace pipe",
+         3,
+         {"pipe", "got.txt"}},
+    };
+    const std::string data = std::string(VOMPA_SOURCE_DIR) + "/data/";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScratchFolder folder = make_show_folder();
+        const std::string& dir = folder.path();
+        std::string out;
+        run_command("cd " + dir + " && " + (*c.before ? std::string(c.before) + " && " : "") +
+                        "env ULTRASND=240,1,1,5 timeout -s KILL 60 " + c.wrap + " " VOMPA_BINARY " --headless " +
+                        c.arguments + " >/dev/null 2>stderr.txt; echo $? > status.txt; wait",
+                    out);
+        EXPECT_EQ(std::atoi(read_file(dir + "/status.txt").c_str()), c.status) << read_file(dir + "/stderr.txt");
+        std::set<std::string> expected = {"vompa.mod", "chin", "stderr.txt", "status.txt"};
+        expected.insert(c.made.begin(), c.made.end());
+        EXPECT_EQ(names_in(dir), expected);
+        for (const char* input : {"vompa.mod", "chin"})
+            EXPECT_TRUE(read_file(dir + "/" + input) == read_file(data + input)) << input << " is unchanged";
+        if (c.made.count("got.txt")) {
+            EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 0);
+            const std::string got = read_file(dir + "/got.txt");
+            EXPECT_EQ(std::count(got.begin(), got.end(), '\n'), 20) << "the whole trace came through the pipe";
+        }
+    }
+    struct stat device {};
+    ASSERT_EQ(stat("/dev/full", &device), 0);
+    EXPECT_TRUE(S_ISCHR(device.st_mode)) << "/dev/full is still the device";
+}
+
+// The window host ends on each stop signal as the headless one does: the WAV file's header
+// and the trace finished as far as the show had come, nothing half-written beside them,
+// and 128 + the signal.
+TEST(Program, WindowHostEndsOnEveryStopSignalWithItsOutputsFinished)
+{
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    for (const int number : {SIGTERM, SIGHUP, SIGINT, SIGPIPE}) {
+        SCOPED_TRACE(number);
+        const ScratchFolder folder = make_show_folder();
+        const std::string& dir = folder.path();
+        std::ofstream(dir + "/run.sh") << "SDL_AUDIODRIVER=dummy ULTRASND=240,1,1,5 " VOMPA_BINARY
+                                          " --wav w.wav --trace t.txt >/dev/null 2>stderr.txt &\n"
+                                          "pid=$!; sleep 3; kill -"
+                                       << number << " $pid; wait $pid; echo $? > status.txt\n";
+        std::string out;
+        run_command("cd " + dir + " && timeout -s KILL 60 " + xvfb_run() + " sh run.sh", out);
+        EXPECT_EQ(std::atoi(read_file(dir + "/status.txt").c_str()), 128 + number) << read_file(dir + "/stderr.txt");
+        const std::string wav = read_file(dir + "/w.wav");
+        ASSERT_GT(wav.size(), 44u);
+        const auto word = [&wav](std::size_t at) {
+            std::uint32_t v = 0;
+            for (std::size_t i = 0; i < 4; ++i)
+                v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(wav[at + i])) << (8 * i);
+            return v;
+        };
+        EXPECT_EQ(word(40), wav.size() - 44) << "the header holds the length";
+        const std::string trace = read_file(dir + "/t.txt");
+        ASSERT_FALSE(trace.empty());
+        EXPECT_EQ(trace.back(), '\n') << "no line cut short";
+        EXPECT_EQ(names_in(dir),
+                  (std::set<std::string>{"vompa.mod", "chin", "run.sh", "stderr.txt", "status.txt", "w.wav", "t.txt"}));
+    }
+}

@@ -39,8 +39,8 @@ constexpr const char* with_card = "ULTRASND=240,1,1,5";
 int run_show(const std::string& dir, const std::string& arguments, const std::string& environment = with_card)
 {
     std::string out;
-    return run_command("cd " + dir + " && env -u ULTRASND " + environment + " " VOMPA_BINARY " --headless " +
-                           arguments + " >/dev/null 2>stderr.txt",
+    return run_command("cd " + dir + " && timeout -s KILL 120 env -u ULTRASND " + environment +
+                           " " VOMPA_BINARY " --headless " + arguments + " >/dev/null 2>stderr.txt",
                        out);
 }
 
@@ -335,7 +335,15 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"FailsAtTheEnd",
                                 "for last; do :; done; echo half > \"$last\"; cat <&3 >/dev/null & "
                                 "cat <&4 >/dev/null; wait; echo 'disk full' >&2; exit 1",
-                                "disk full"}),
+                                "disk full"},
+                    // Takes a few frames, then gives up while the show goes on.
+                    FailureCase{"FailsAfterAShortRun",
+                                "head -c 1000000 <&3 >/dev/null; echo 'gave up early' >&2; exit 1", "gave up early"},
+                    FailureCase{"EndedBySigterm", "head -c 1000000 <&3 >/dev/null; kill -TERM $$",
+                                "ffmpeg was ended by Terminated while recording"},
+                    // The real encoder on a full disk: a file size limit, SIGXFSZ ignored.
+                    FailureCase{"OnAFullDisk", "ulimit -f 200; trap '' XFSZ; exec /usr/bin/ffmpeg \"$@\"",
+                                "File too large"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 // Every file is refused, unless --force, when the recording would replace it: the final
@@ -422,6 +430,65 @@ TEST(Recording, StopSignalsFinishTheFile)
         EXPECT_FALSE(exists(dir + "/held.mkv.part"));
         EXPECT_NE(err.find("vompa: recording 00:10.0  701 frames  "), std::string::npos) << err;
         EXPECT_EQ(err.find(" left"), std::string::npos) << err;
+    }
+}
+
+// An encoder that takes no data (stopped, or blocked on a full disk) never holds the run:
+// each stop signal ends the wait for it, the half-made file is removed and the run ends
+// with 128 + the signal. A broken pipe on standard error stops the run like the others,
+// and the file is finished. Each run is under a time limit.
+TEST(Recording, StopSignalsAndABrokenPipeEndEveryWait)
+{
+    struct Case {
+        const char* what;
+        int signal_number;
+        const char* fake_encoder;  // empty: the real one
+        bool finished;             // the file was completed, else nothing is left
+    };
+    const Case cases[] = {
+        {"SIGTERM, the encoder taking nothing", SIGTERM, "echo $$ > encoder.pid; exec sleep 600", false},
+        {"SIGINT, the encoder taking nothing", SIGINT, "echo $$ > encoder.pid; exec sleep 600", false},
+        {"SIGHUP, the encoder taking nothing", SIGHUP, "echo $$ > encoder.pid; exec sleep 600", false},
+        {"SIGPIPE from standard error", SIGPIPE, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScratchFolder folder = make_show_folder();
+        const std::string& dir = folder.path();
+        std::string path = dir + "/bin:/usr/bin:/bin", ignored;
+        run_command("mkdir " + dir + "/bin", ignored);
+        if (*c.fake_encoder) {
+            std::ofstream(dir + "/bin/ffmpeg") << "#!/bin/sh\n" << c.fake_encoder << "\n";
+            run_command("chmod +x " + dir + "/bin/ffmpeg", ignored);
+        }
+        const std::string program =
+            "env PATH=" + path + " " + with_card + " " VOMPA_BINARY " --headless --record r.mkv";
+        const auto started = std::chrono::steady_clock::now();
+        if (c.signal_number == SIGPIPE) {
+            run_command("cd " + dir + " && { timeout -s KILL 60 " + program +
+                            " 2>&1; echo $? > status.txt; } | head -c 40 >/dev/null",
+                        ignored);
+        } else {
+            run_command("cd " + dir + " && { timeout -s KILL 60 " + program +
+                            " >/dev/null 2>stderr.txt & pid=$!; sleep 1; kill -" + std::to_string(c.signal_number) +
+                            " $pid; wait $pid; echo $? > status.txt; }",
+                        ignored);
+            const std::string err = read_file(dir + "/stderr.txt");
+            EXPECT_NE(err.find("ffmpeg stopped taking data while recording"), std::string::npos) << err;
+            EXPECT_NE(err.find("nothing written to \"" + dir + "/r.mkv\""), std::string::npos) << err;
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+        EXPECT_EQ(std::atoi(read_file(dir + "/status.txt").c_str()), 128 + c.signal_number);
+        EXPECT_FALSE(exists(dir + "/r.mkv.part"));
+        EXPECT_EQ(exists(dir + "/r.mkv"), c.finished);
+        if (c.finished) {
+            EXPECT_GT(std::atoi(probe(dir + "/r.mkv", "v:0", "-count_frames")["nb_read_frames"].c_str()), 0);
+        }
+        if (*c.fake_encoder) {
+            const pid_t encoder = std::atoi(read_file(dir + "/encoder.pid").c_str());
+            ASSERT_GT(encoder, 0);
+            EXPECT_NE(kill(encoder, 0), 0) << "the encoder is gone";
+        }
     }
 }
 

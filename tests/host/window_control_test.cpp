@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -212,14 +214,31 @@ TEST(WindowControl, OneCloseLetsTheShowShutDownTwoQuitAtOnce)
 {
     if (!have_tools()) GTEST_SKIP() << "needs xvfb-run, xdotool, ffmpeg and python3";
     const std::string close = "python3 " VOMPA_SOURCE_DIR "/tests/host/x_close.py $W";
-    const int closes[] = {1, 2};
-    const std::vector<WindowRun> runs = side_by_side(closes, [&](const std::string& dir, int n, int& status) {
-        return drive(dir, "", close + " " + std::to_string(n), status);
+    struct Case {
+        std::string how;
+        const char* says;
+    } const cases[] = {
+        {close + " 1", "the show shut down"},
+        {close + " 2", "stopped at once"},
+        // Destroyed from outside, not asked to close: the run ends as a quit, its WAV finished.
+        {"xdotool windowclose $W", "vompa: the window was destroyed from outside: the show ends"},
+    };
+    const std::vector<WindowRun> runs = side_by_side(cases, [](const std::string& dir, const Case& c, int& status) {
+        return drive(dir, "--wav w.wav", c.how, status);
     });
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        EXPECT_EQ(runs[i].status, 0) << runs[i].err;
-        EXPECT_NE(runs[i].err.find(closes[i] == 1 ? "the show shut down" : "stopped at once"), std::string::npos)
-            << closes[i] << " close(s): " << runs[i].err;
+        const Case& c = cases[i];
+        const std::string& err = runs[i].err;
+        EXPECT_EQ(runs[i].status, 0) << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << c.how << ": " << err;
+        EXPECT_EQ(err.find("X Error"), std::string::npos) << err;
+        const std::string wav = read_file(runs[i].folder.path() + "/w.wav");
+        ASSERT_GT(wav.size(), 44u) << c.how;
+        const auto size = static_cast<std::uint32_t>(static_cast<std::uint8_t>(wav[40])) |
+                          static_cast<std::uint32_t>(static_cast<std::uint8_t>(wav[41])) << 8 |
+                          static_cast<std::uint32_t>(static_cast<std::uint8_t>(wav[42])) << 16 |
+                          static_cast<std::uint32_t>(static_cast<std::uint8_t>(wav[43])) << 24;
+        EXPECT_EQ(size, wav.size() - 44) << c.how << ": the header holds the length";
     }
 }
 

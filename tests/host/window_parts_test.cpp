@@ -24,26 +24,33 @@ TEST(ShowControl, SeeksInARowAddUpAndEndTheRunAtTheNextRetrace)
     control.seek_by(-70);
     EXPECT_TRUE(control.seeking());
     EXPECT_EQ(control.at_retrace(101, false).restart_at, 100 + 1402 - 70);
-    control.seek_started();
+    control.seek_started(100 + 1402 - 70);
     control.seek_by(-5000);  // not before the first retrace
     EXPECT_EQ(control.at_retrace(102, false).restart_at, 1);
     control.seek_to(0);  // Home: the show's start as the program starts it
     EXPECT_EQ(control.at_retrace(103, false).restart_at, 0);
+    control.seek_by(9000, 5000);  // nor beyond the last retrace it is given
+    EXPECT_EQ(control.at_retrace(104, false).restart_at, 5000);
+}
 
-    // While the run to a seek is under way (before it serves its first retrace), a press
-    // adds to where it is going, not to the retrace shown before it.
-    ShowControl running;
-    EXPECT_FALSE(running.at_retrace(100, false).restart_at);
-    running.seek_by(701);
-    EXPECT_EQ(running.at_retrace(101, false).restart_at, 801);
-    running.seek_started();
-    EXPECT_EQ(running.target(), 801);
-    running.seek_by(701);
-    EXPECT_EQ(running.target(), 1502);
-    EXPECT_EQ(running.at_retrace(801, true).restart_at, 1502) << "the second press runs on from the first's";
-    running.seek_started();
-    EXPECT_FALSE(running.at_retrace(1502, true).restart_at);
-    EXPECT_EQ(running.target(), 1502);
+// The run to a seek's retrace serves none before it: a key pressed meanwhile goes on from
+// that retrace, not from the one the picture still shows.
+TEST(ShowControl, SeeksPressedDuringTheRunToASeekGoOnFromItsTarget)
+{
+    ShowControl control;
+    EXPECT_FALSE(control.at_retrace(100, false).restart_at);
+    control.seek_by(701);
+    EXPECT_EQ(control.at_retrace(101, false).restart_at, 801);
+    control.seek_started(801);
+    control.seek_by(701);  // pressed while the show runs to 801
+    EXPECT_TRUE(control.seeking());
+    EXPECT_EQ(control.at_retrace(801, true).restart_at, 1502);
+    control.seek_started(1502);
+    EXPECT_FALSE(control.at_retrace(1502, true).restart_at);
+    EXPECT_EQ(control.target(), 1502);
+    control.seek_by(-70);  // once there, from the retrace served
+    EXPECT_EQ(control.target(), 1433);
+    EXPECT_EQ(control.at_retrace(1503, false).restart_at, 1432);
 }
 
 // The machine's side, paused at `frame`: what it is told once the window's side has acted.

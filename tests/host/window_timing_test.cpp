@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -119,6 +121,46 @@ TEST(WindowTiming, TheWindowShowsAndSoundsWhatTheHeadlessHostDoes)
         const std::size_t n = 2 * std::size_t{h.rate};
         EXPECT_GE(correlation(&h.samples[2 * h0 + s * n], &w.samples[2 * w0 + s * n], n), 0.99)
             << "second " << s << " after the first sample";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The window host's run from retrace 1220 while it loses the processor again and again (20
+// ms stopped in every 50, as a loaded machine takes it away), against the headless run:
+// the same trace and the same WAV file, byte for byte. Each time the window's machine
+// wakes far behind the wall clock.
+TEST(WindowTiming, UnderLoadTheWindowsTraceAndSoundAreTheHeadlessOnesExactly)
+{
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const ScratchFolder folder = make_show_folder();
+    const std::string& dir = folder.path();
+    const std::string run = " --start-at f1220 --max-frames 1640 --trace {k}.txt --wav {k}.wav >/dev/null 2>&1";
+    const auto with = [&run](const char* kind) {
+        std::string text = run;
+        for (std::size_t at; (at = text.find("{k}")) != std::string::npos;) text.replace(at, 3, kind);
+        return text;
+    };
+    std::string out;
+    run_command("cd " + dir + " && ULTRASND=240,1,1,5 " VOMPA_BINARY " --headless" + with("h"), out);
+    std::ofstream(dir + "/loaded.sh") << "ULTRASND=240,1,1,5 SDL_AUDIODRIVER=dummy " VOMPA_BINARY << with("w")
+                                      << " &\np=$!\nsleep 1\n"
+                                      << "while kill -STOP $p 2>/dev/null; do sleep 0.02; kill -CONT $p; sleep 0.03; "
+                                         "done\nwait $p\n";
+    run_real_time_command(
+        "cd " + dir + " && timeout -s KILL 120 " + xvfb_run() + " -s '-screen 0 1280x1024x24' sh loaded.sh", out);
+    const std::string h_trace = read_file(dir + "/h.txt"), w_trace = read_file(dir + "/w.txt");
+    ASSERT_FALSE(h_trace.empty());
+    EXPECT_TRUE(w_trace == h_trace) << "the window's trace is the headless one";
+    const std::string h_wav = read_file(dir + "/h.wav"), w_wav = read_file(dir + "/w.wav");
+    ASSERT_GT(h_wav.size(), 44u);
+    EXPECT_EQ(w_wav.size(), h_wav.size());
+    if (w_wav != h_wav && w_wav.size() == h_wav.size()) {
+        std::size_t first = 44;
+        while (w_wav[first] == h_wav[first]) ++first;
+        ADD_FAILURE() << "the sound differs from sample frame " << (first - 44) / 4;
     }
 }
 

@@ -60,6 +60,7 @@ TEST_P(LoopShortening, TheLoopEndsAtTheSampleEndAtTheLatest)
 INSTANTIATE_TEST_SUITE_P(Loops, LoopShortening,
                          testing::Values(LoopCase{125, 50, 100, 100, 150},  // 250 bytes, loop 100 + 200
                                          LoopCase{125, 50, 25, 100, 50},    // fits: unchanged
+                                         LoopCase{125, 100, 26, 200, 50},   // one word past the end: ends there
                                          LoopCase{125, 0, 1, 0, 2},         // one word stays 2 bytes
                                          LoopCase{125, 200, 10, 250, 0},    // starts beyond the end: no loop
                                          LoopCase{2, 0, 5, 0, 0},           // empty sample

@@ -197,3 +197,46 @@ TEST_F(RealTimeTest, AHostTooSlowForTheShowStillKeepsTheClockWithTheWallClock)
 }
 
 }  // namespace
+
+namespace {
+
+// Where each interrupt handler began, over a second of a show's life in which the host
+// works `work_ns` between its accesses and waits for each retrace.
+std::vector<pc::Time> handlers_over_a_second(pc::TimeMode mode, std::int64_t work_ns)
+{
+    wall_ns = origin_ns;
+    handler_entries.clear();
+    handler_exits.clear();
+    pc::machine_reset(mode, pc::WallClock{fake_now, fake_wait, false});
+    pc::machine().dispatch_interrupt = handler_doing_ten_reads;
+    std::int64_t retraces = 0;
+    pc::machine().on_retrace = [&retraces](std::int64_t) { ++retraces; };
+    const std::uint32_t frame_flag = 0;
+    while (retraces < 70) {
+        for (int i = 0; i < 40; ++i) {
+            read_open_bus(25);
+            host_works(work_ns);
+        }
+        const std::int64_t seen = retraces;
+        while (retraces == seen) pc::poll(&frame_flag, 0);
+    }
+    return handler_entries;
+}
+
+}  // namespace
+
+// A wall clock that does not drag: however long the host works between accesses (here
+// 0.5 ms forty times a frame, 20 ms a frame, more than a frame lasts), every interrupt
+// comes at the access it comes at in virtual time; the late host moves the wall clock's
+// origin on rather than hurrying after it.
+TEST_F(RealTimeTest, AWallClockThatDoesNotDragKeepsTheVirtualTimeline)
+{
+    const std::vector<pc::Time> exact = handlers_over_a_second(pc::TimeMode::virtual_time, 0);
+    ASSERT_GE(exact.size(), 18u) << "the timer's edges of a second";
+    for (const std::int64_t work_ns : {0, 100'000, 500'000}) {
+        SCOPED_TRACE(work_ns);
+        EXPECT_EQ(handlers_over_a_second(pc::TimeMode::real_time, work_ns), exact);
+        EXPECT_LE(pc::wall_now() - pc::machine().now, pc::real_time_slack + ticks_of_ns(40 * work_ns))
+            << "behind by the last frame's work at most: the lateness was not kept";
+    }
+}

@@ -13,7 +13,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -94,6 +94,12 @@ before(async () => {
   symlinkSync(webDir, join(work, 'page'));
   mkdirSync(join(work, 'no-chin'));
   for (const f of readdirSync(webDir)) if (f !== 'chin') symlinkSync(join(webDir, f), join(work, 'no-chin', f));
+  // And two whose program cannot start: without vompa.wasm, and with a damaged one.
+  for (const dir of ['no-wasm', 'bad-wasm']) {
+    mkdirSync(join(work, dir));
+    for (const f of readdirSync(webDir)) if (f !== 'vompa.wasm') symlinkSync(join(webDir, f), join(work, dir, f));
+  }
+  writeFileSync(join(work, 'bad-wasm', 'vompa.wasm'), 'not a program');
   ({ child: server, origin } = await serve(work));
   browser = await launchChromium(['--disable-frame-rate-limit']);
 
@@ -212,4 +218,13 @@ test('a missing file shows the show\'s message in the page', async () => {
   await until(`!document.getElementById('end').hidden`, 20);
   const text = await page.evaluate(`document.getElementById('end-console').textContent`);
   assert.match(text, /Couldn't load chin!/);
+});
+
+test('a missing or damaged vompa.wasm is said on the page, and Play stays off', async () => {
+  for (const dir of ['no-wasm', 'bad-wasm']) {
+    page = await browser.openPage(1024, 800);
+    await page.load(`${origin}/${dir}/`);
+    await until(`document.getElementById('note').textContent.startsWith('The program could not be started')`, 20);
+    assert.equal(await page.evaluate(`document.getElementById('play').disabled`), true, dir);
+  }
 });

@@ -1,13 +1,15 @@
 // The WebAssembly build, run headless under Node, against the whole show's stored outputs
 // (tests/show/golden, which the native program matches): with the card, every retrace's
 // trace line, every second of the sound and a picture of each part; without it, the hold
-// before the figure and Esc. The test builds the page first (scripts/web.sh).
+// before the figure and Esc. Then the same command lines given to the native program
+// (VOMPA_NATIVE, else build/test/host/vompa) and to this one, which must do the same: both
+// come through one front door. The test builds the page first (scripts/web.sh).
 //
 //   node --test tests/web/node_test.mjs
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -17,6 +19,7 @@ import { differingPixels, readPng } from './png.mjs';
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const golden = join(root, 'tests/show/golden');
 const program = join(root, 'build/web/vompa.js');
+const nativeProgram = resolve(process.env.VOMPA_NATIVE || join(root, 'build/test/host/vompa'));
 const silentEscFrame = 3400;  // as the stored run without the card presses Esc
 let work;
 
@@ -127,5 +130,59 @@ test('with the card, --start-at: the trace and sound are the tail of the whole s
     }
     const expected = stored.filter((l) => !l.startsWith('frames') && Number(l.split(' ')[0]) >= Math.ceil(first / rate));
     expectSameLines(text, expected.join('\n') + '\n', `the sound from retrace ${frame}`);
+  }
+});
+
+// What a run did: its status, its console and host lines, and the trace it wrote. Node
+// ends a last console line that has no end of its own.
+function whatItDid(command, args, env) {
+  const run = spawnSync(command[0], [...command.slice(1), ...args],
+    { cwd: work, env: { ...process.env, ULTRASND: undefined, ...env }, encoding: 'latin1', maxBuffer: 1 << 24 });
+  const trace = join(work, 'door.trace');
+  const did = {
+    status: run.status,
+    stdout: run.stdout && !run.stdout.endsWith('\n') ? run.stdout + '\n' : run.stdout,
+    stderr: run.stderr,
+    trace: existsSync(trace) ? readFileSync(trace, 'latin1') : null,
+  };
+  rmSync(trace, { force: true });
+  return did;
+}
+
+test('the native program and this one do the same with the same options', () => {
+  const card = { ULTRASND: '240,1,1,5' };
+  const cases = [
+    { what: 'a start at a retrace', env: card,
+      args: ['--headless', '--start-at', 'f9133', '--trace', 'door.trace', '--max-frames', '9200'] },
+    { what: 'a start at a part', env: card,
+      args: ['--headless', '--start-at', 'picture', '--trace', 'door.trace', '--esc-at-frame', '200'] },
+    { what: 'without the card, a start beyond the hold', env: {},
+      args: ['--headless', '--start-at', 'credits', '--trace', 'door.trace', '--esc-at-frame', '3000'] },
+    { what: 'the list of parts', env: card, args: ['--list-parts'] },
+    { what: 'the list of parts, the card by default', env: {}, args: ['--list-parts'] },
+    { what: 'a part that does not exist', env: card, args: ['--headless', '--start-at', 'nowhere'] },
+    { what: 'a value that is no number', env: card, args: ['--headless', '--max-frames', 'ten'] },
+    { what: 'a window option with --headless', env: card, args: ['--headless', '--fullscreen'] },
+    { what: 'an option neither has', env: card, args: ['--frobnicate'] },
+  ];
+  for (const c of cases) {
+    const native = whatItDid([nativeProgram], c.args, c.env);
+    const node = whatItDid(['node', program], c.args, c.env);
+    assert.deepEqual(node, native, c.what);
+  }
+});
+
+test('an option this build cannot serve is refused, and nothing is written', () => {
+  const cases = [
+    { args: ['--headless', '--record', 'door.mp4'], refused: '--record' },
+    { args: ['--stats'], refused: '--stats' },
+    { args: ['--audio-device', 'x'], refused: '--audio-device' },
+  ];
+  for (const c of cases) {
+    const run = spawnSync('node', [program, ...c.args], { cwd: work, encoding: 'latin1' });
+    assert.equal(run.status, 2, c.refused);
+    assert.equal(run.stderr, `vompa: ${c.refused} is not available in the WebAssembly build\n`);
+    assert.equal(run.stdout, '');
+    assert.ok(!existsSync(join(work, 'door.mp4')));
   }
 });

@@ -348,6 +348,11 @@
         $('note').textContent = silent ? 'Without the sound card' : 'With sound';
       },
       onExit: (status) => page.end(status),
+      // A missing or damaged vompa.wasm ends in an abort before the runtime is ready.
+      onAbort: (what) => {
+        $('note').textContent = 'The program could not be started (' + (what || 'vompa.wasm could not be loaded') + ').';
+        $('play').disabled = true;
+      },
       print: (text) => console.log(text),
       printErr: (text) => console.error(text),
     };
