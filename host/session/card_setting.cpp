@@ -54,7 +54,7 @@ std::optional<std::string> card_variable_for(const HostOptions& options)
 {
     if (options.no_card) return std::nullopt;
     if (options.card) return *options.card;
-    if (const char* value = std::getenv("ULTRASND")) return value;
+    if (const char* value = std::getenv(variable)) return value;
     return default_card_setting;
 }
 
@@ -67,7 +67,7 @@ CardSetting card_setting_for(const HostOptions& options)
 void fit_sound_card(const HostOptions& options)
 {
     const std::optional<std::string> value = card_variable_for(options);
-    pc::set_environment_variable("ULTRASND", value);
+    pc::set_environment_variable(variable, value);
     const CardSetting s = read_card_setting(value ? value->c_str() : nullptr);
     if (s.given && s.port_usable) pc::fit_gf1(s.port);
 }
