@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build pkg-config make libsdl2-dev libx11-dev libgtest-dev libbenchmark-dev
           libpng-dev zlib1g-dev libcli11-dev clang-format
-          xvfb xauth xdotool python3 ffmpeg dpkg-dev emscripten chromium)
+          xvfb xauth xdotool openbox python3 ffmpeg dpkg-dev emscripten chromium)
 [ "${1:-}" = fuzz ] && packages+=(clang libclang-rt-dev)
 
 missing=()

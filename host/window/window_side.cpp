@@ -190,6 +190,12 @@ void WindowSide::finish(std::int64_t last_frame)
 
 void WindowSide::pointer_moved(int x, int y, Uint32 timestamp)
 {
+    // The window system tells where the pointer is when it comes over the window (or the
+    // window opens under it): only a move from there is the viewer's.
+    const SDL_Point at{x, y};
+    const bool moved = pointer_at_ && (pointer_at_->x != x || pointer_at_->y != y);
+    pointer_at_ = at;
+    if (!moved && !scrubbing) return;
     const TimelineBar b = bar();
     const bool over_bar = y >= b.panel_top;
     visibility.pointer_moved(Clock::now(), over_bar);
@@ -299,6 +305,7 @@ void WindowSide::handle(const SDL_Event& e)
         if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
             visibility.pointer_left();
             hovered_.reset();
+            pointer_at_.reset();
         }
         redraw = true;
         return;

@@ -115,6 +115,7 @@ private:
     bool scrubbing = false;
     bool muted_for_scrub = false;
     std::optional<std::int64_t> hovered_;
+    std::optional<SDL_Point> pointer_at_;  // where the pointer was last seen on the window
     std::optional<std::int64_t> preview_frame_;
     bool preview_shown = false;
     std::array<std::uint8_t, PreviewStore::pixel_bytes> preview_pixels_{};
