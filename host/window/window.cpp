@@ -127,6 +127,8 @@ private:
             waits_seen_ = control_.waits();
             host_line("paused at retrace %lld", static_cast<long long>(control_.frame()));
         }
+        // In full screen the pointer shows with the timeline, for the viewer to aim with.
+        window_.show_pointer(side_.timeline_opacity() > 0);
         const Mailbox::Taken taken = box_.take();
         if (taken.fresh) last_frame_ = taken.frame;
         side_.frame_taken(taken.fresh);

@@ -32,15 +32,16 @@ struct PlayerRun {
 
 // Runs `keys` (shell lines; $W is the window) against the window host started with
 // `arguments` in `dir`, under a window manager when `with_manager`.
-PlayerRun drive(const std::string& dir, const std::string& arguments, const std::string& keys, bool with_manager = false)
+PlayerRun drive(const std::string& dir, const std::string& arguments, const std::string& keys,
+                bool with_manager = false)
 {
-    std::ofstream(dir + "/drive.sh") << (with_manager ? "openbox >/dev/null 2>&1 & M=$!; sleep 1\n" : "")
-                                     << VOMPA_BINARY " --stats --window " << window_width << "x" << window_height
-                                     << " " << arguments << " 2>stderr.txt >stdout.txt & P=$!\n"
-                                     << "W=$(timeout 60 xdotool search --sync --onlyvisible --name '^vompa' | head -1)\n"
-                                     << "sleep 2\n"
-                                     << keys << "\nwait $P; S=$?\n"
-                                     << (with_manager ? "kill $M; wait $M\n" : "") << "exit $S\n";
+    std::ofstream(dir + "/drive.sh")
+        << (with_manager ? "openbox >/dev/null 2>&1 & M=$!; sleep 1\n" : "") << VOMPA_BINARY " --stats --window "
+        << window_width << "x" << window_height << " " << arguments << " 2>stderr.txt >stdout.txt & P=$!\n"
+        << "W=$(timeout 60 xdotool search --sync --onlyvisible --name '^vompa' | head -1)\n"
+        << "sleep 2\n"
+        << keys << "\nwait $P; S=$?\n"
+        << (with_manager ? "kill $M; wait $M\n" : "") << "exit $S\n";
     PlayerRun r;
     std::string ignored;
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -93,15 +94,15 @@ TEST(WindowPlayer, TheKeysPlayersHave)
     if (!have_tools()) GTEST_SKIP() << "needs xvfb-run, xdotool and ffmpeg";
     const ScratchFolder folder = make_show_folder();
     const PlayerRun r = drive(folder.path(), "",
-                        "xdotool key space; sleep 0.5; xdotool key space; sleep 0.3\n"
-                        "xdotool key Up\n" +
-                            wait_for_map +
-                            "sleep 0.8; xdotool key Down; sleep 0.8\n"
-                            "xdotool key 5; sleep 0.8\n"
-                            "xdotool mousemove 640 400 click 4; sleep 0.8; xdotool click 5; sleep 0.8\n"
-                            "xdotool key Right Right; sleep 1\n"
-                            "xdotool key s; sleep 0.3\n"
-                            "xdotool key q");
+                              "xdotool key space; sleep 0.5; xdotool key space; sleep 0.3\n"
+                              "xdotool key Up\n" +
+                                  wait_for_map +
+                                  "sleep 0.8; xdotool key Down; sleep 0.8\n"
+                                  "xdotool key 5; sleep 0.8\n"
+                                  "xdotool mousemove 640 400 click 4; sleep 0.8; xdotool click 5; sleep 0.8\n"
+                                  "xdotool key Right Right; sleep 1\n"
+                                  "xdotool key s; sleep 0.3\n"
+                                  "xdotool key q");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("the show shut down"), std::string::npos) << "Q ends the show as Esc does";
     const auto paused = all_matches(r.err, std::regex(R"(paused at retrace (\d+))"));
@@ -127,11 +128,11 @@ TEST(WindowPlayer, TheHelpShowsOnTheScreenAndNeverInAScreenshot)
     const ScratchFolder folder = make_show_folder();
     const std::string& dir = folder.path();
     const PlayerRun r = drive(dir, "",
-                        "xdotool key p; sleep 0.5; xdotool key F12; sleep 0.3; " + grab +
-                            "plain.png\n"
-                            "for k in F1 h question; do xdotool key $k; sleep 0.4; " +
-                            grab + "help-$k.png; xdotool key F12; sleep 0.3; xdotool key $k; sleep 0.3; done\n" +
-                            grab + "after.png\nxdotool key Escape");
+                              "xdotool key p; sleep 0.5; xdotool key F12; sleep 0.3; " + grab +
+                                  "plain.png\n"
+                                  "for k in F1 h question; do xdotool key $k; sleep 0.4; " +
+                                  grab + "help-$k.png; xdotool key F12; sleep 0.3; xdotool key $k; sleep 0.3; done\n" +
+                                  grab + "after.png\nxdotool key Escape");
     EXPECT_EQ(r.status, 0) << r.err;
     RgbPicture first_shot, plain, after;
     ASSERT_TRUE(read_png(dir + "/vompa-0001.png", first_shot));
@@ -172,13 +173,14 @@ TEST(WindowPlayer, ScrubbingShowsThePreviewsAndTheReleaseLandsExactly)
     const int y = window_y + (bar.track_top + bar.track_bottom) / 2;
     const int from = window_x + bar.track_left + 10, step = (bar.track_right - bar.track_left - 40) / 10;
     std::string moves;
-    for (int i = 1; i <= 10; ++i) moves += "xdotool mousemove " + std::to_string(from + i * step) + " " +
-                                           std::to_string(y) + "; sleep 0.15\n";
+    for (int i = 1; i <= 10; ++i)
+        moves += "xdotool mousemove " + std::to_string(from + i * step) + " " + std::to_string(y) + "; sleep 0.15\n";
     const int release_x = from + 10 * step;
-    const PlayerRun r = drive(folder.path(), "",
-                        "xdotool key Right\n" + wait_for_map + wait_for_previews + "sleep 1.5\n" +
-                            "xdotool mousemove " + std::to_string(from) + " " + std::to_string(y) +
-                            " mousedown 1; sleep 0.4\n" + moves + "xdotool mouseup 1; sleep 1; xdotool key Escape");
+    const PlayerRun r =
+        drive(folder.path(), "",
+              "xdotool key Right\n" + wait_for_map + wait_for_previews + "sleep 1.5\n" + "xdotool mousemove " +
+                  std::to_string(from) + " " + std::to_string(y) + " mousedown 1; sleep 0.4\n" + moves +
+                  "xdotool mouseup 1; sleep 1; xdotool key Escape");
     EXPECT_EQ(r.status, 0) << r.err;
     const auto shown = all_matches(
         r.err,
@@ -219,15 +221,15 @@ TEST(WindowPlayer, FullScreenWithAndWithoutAWindowManager)
         const ScratchFolder folder = make_show_folder();
         const std::string& dir = folder.path();
         const PlayerRun r = drive(dir, "",
-                            "xdotool getwindowgeometry $W > before.txt\n"
-                            "xdotool key f; sleep 1; xdotool getwindowgeometry $W > full.txt; " +
-                                grab +
-                                "full.png\n"
-                                "xdotool key Escape; sleep 1; xdotool getwindowgeometry $W > after.txt\n"
-                                "xdotool mousemove 640 400 click --repeat 2 --delay 80 1; sleep 1; "
-                                "xdotool getwindowgeometry $W > clicked.txt\n"
-                                "xdotool key Escape; sleep 1; xdotool key Escape",
-                            manager);
+                                  "xdotool getwindowgeometry $W > before.txt\n"
+                                  "xdotool key f; sleep 1; xdotool getwindowgeometry $W > full.txt; " +
+                                      grab +
+                                      "full.png\n"
+                                      "xdotool key Escape; sleep 1; xdotool getwindowgeometry $W > after.txt\n"
+                                      "xdotool mousemove 640 400 click --repeat 2 --delay 80 1; sleep 1; "
+                                      "xdotool getwindowgeometry $W > clicked.txt\n"
+                                      "xdotool key Escape; sleep 1; xdotool key Escape",
+                                  manager);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.err.find("the show shut down"), std::string::npos) << "the second Esc ends the show";
         const std::string full = read_file(dir + "/full.txt");
@@ -263,9 +265,10 @@ TEST(WindowPlayer, RecordingFromTheWindowIsTheHeadlessRecordingOfTheSameRetraces
     if (!have_tools()) GTEST_SKIP() << "needs xvfb-run, xdotool and ffmpeg";
     const ScratchFolder folder = make_show_folder();
     const std::string& dir = folder.path();
-    const PlayerRun r = drive(dir, "",
-                        "xdotool key r; sleep 1.5; xdotool getwindowname $W > title.txt; xdotool key r; sleep 0.5\n"
-                        "xdotool key Escape");
+    const PlayerRun r =
+        drive(dir, "",
+              "xdotool key r; sleep 1.5; xdotool getwindowname $W > title.txt; xdotool key r; sleep 0.5\n"
+              "xdotool key Escape");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(read_file(dir + "/title.txt").find(" - recording"), std::string::npos) << read_file(dir + "/title.txt");
     std::smatch m;
@@ -279,7 +282,8 @@ TEST(WindowPlayer, RecordingFromTheWindowIsTheHeadlessRecordingOfTheSameRetraces
                           ignored),
               3);
     std::string window, headless;
-    ASSERT_EQ(run_command("cd " + dir + " && ffmpeg -loglevel error -i vompa-0001.mkv -map 0 -f framemd5 -", window), 0);
+    ASSERT_EQ(run_command("cd " + dir + " && ffmpeg -loglevel error -i vompa-0001.mkv -map 0 -f framemd5 -", window),
+              0);
     ASSERT_EQ(run_command("cd " + dir + " && ffmpeg -loglevel error -i headless.mkv -map 0 -f framemd5 -", headless),
               0);
     EXPECT_GT(window.size(), 1000u);
