@@ -307,7 +307,7 @@ void WindowSide::handle(const SDL_Event& e)
             hovered_.reset();
             pointer_at_.reset();
         }
-        redraw = true;
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) redraw = true;
         return;
     }
     switch (e.type) {

@@ -93,16 +93,16 @@ TEST(WindowPlayer, TheKeysPlayersHave)
 {
     if (!have_tools()) GTEST_SKIP() << "needs xvfb-run, xdotool and ffmpeg";
     const ScratchFolder folder = make_show_folder();
+    // Each key waits for the seek before it to land (a sanitizer build takes seconds).
     const PlayerRun r = drive(folder.path(), "",
+                              "landed() { for i in $(seq 600); do [ $(grep -c 'seek to retrace' stderr.txt) -ge $1 ] "
+                              "&& break; sleep 0.1; done; sleep 0.3; }\n"
                               "xdotool key space; sleep 0.5; xdotool key space; sleep 0.3\n"
-                              "xdotool key Up\n" +
-                                  wait_for_map +
-                                  "sleep 0.8; xdotool key Down; sleep 0.8\n"
-                                  "xdotool key 5; sleep 0.8\n"
-                                  "xdotool mousemove 640 400 click 4; sleep 0.8; xdotool click 5; sleep 0.8\n"
-                                  "xdotool key Right Right; sleep 1\n"
-                                  "xdotool key s; sleep 0.3\n"
-                                  "xdotool key q");
+                              "xdotool key Up; landed 1; xdotool key Down; landed 2; xdotool key 5; landed 3\n"
+                              "xdotool mousemove 640 400 click 4; landed 4; xdotool click 5; landed 5\n"
+                              "xdotool key Right Right; landed 6; sleep 1.5\n"
+                              "xdotool key s; sleep 0.3\n"
+                              "xdotool key q");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("the show shut down"), std::string::npos) << "Q ends the show as Esc does";
     const auto paused = all_matches(r.err, std::regex(R"(paused at retrace (\d+))"));
