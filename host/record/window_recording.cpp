@@ -72,7 +72,8 @@ bool WindowRecording::end(std::int64_t last_frame, const HostOptions& options, c
         error = path_.empty() ? "no free name for a recording in " + folder : "cannot find the program to record with";
         return false;
     }
-    std::string log = "/tmp/vompa-recording-XXXXXX";
+    const char* temporary = std::getenv("TMPDIR");
+    std::string log = std::string(temporary && *temporary ? temporary : "/tmp") + "/vompa-recording-XXXXXX";
     const int log_fd = ::mkstemp(log.data());
     if (log_fd < 0) {
         error = std::string("cannot make a file for the recording's messages: ") + std::strerror(errno);

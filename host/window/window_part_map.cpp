@@ -23,7 +23,7 @@ bool WindowPartMap::take()
             if (options_.stats && previews_)
                 host_line("made %zu previews (%.1f MiB) in %.3f s", previews_->size(),
                           static_cast<double>(previews_->bytes()) / (1 << 20),
-                          std::chrono::duration<double>(Clock::now() - map_asked_at_).count());
+                          std::chrono::duration<double>(Clock::now() - previews_asked_at_).count());
         }
         if (child_failed || (preview_child_state_ == started && !preview_child_.running() && !previews_)) {
             preview_child_state_ = failed;
@@ -58,6 +58,7 @@ void WindowPartMap::ask_previews()
 {
     if (preview_child_state_ != not_asked) return;
     preview_child_state_ = asked;
+    previews_asked_at_ = Clock::now();
     control_.at_next_retrace([this] {
         if (preview_child_.start(options_, true)) preview_child_state_.store(started, std::memory_order_release);
         else preview_child_state_ = failed;

@@ -55,6 +55,6 @@ private:
     PartMapChild map_child_, preview_child_;
     std::atomic<int> map_child_state_{not_asked}, preview_child_state_{not_asked};
     std::optional<PreviewStore> previews_;
-    Clock::time_point map_asked_at_{};
+    Clock::time_point map_asked_at_{}, previews_asked_at_{};
     std::vector<std::function<void()>> waiting_for_map_;
 };
