@@ -72,8 +72,8 @@ int fuzz_ultrasnd(const std::uint8_t* data, std::size_t size)
     using fuzz::check;
     const std::string setting(reinterpret_cast<const char*>(data), size);
     const EnvironmentSetting variable("ULTRASND", setting.substr(0, setting.find('\0')));
-    fuzz::FreshMachine machine;  // takes the environment block as it is now
-    fit_sound_card();
+    fuzz::FreshMachine machine;     // takes the environment block as it is now
+    fit_sound_card(HostOptions{});  // the environment's setting
     const auto module = small_module();
     machine.write_file("vompa.mod", module);
     fuzz::bound_interrupt_delivery(32, 200'000);

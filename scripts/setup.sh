@@ -12,7 +12,7 @@
 set -euo pipefail
 
 run=(g++ make cmake ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev libcli11-dev)
-test=(libgtest-dev libbenchmark-dev clang-format xvfb xauth xdotool python3 ffmpeg groff-base
+test=(libgtest-dev libbenchmark-dev clang-format xvfb xauth xdotool openbox python3 ffmpeg groff-base
       dpkg-dev lintian appstream desktop-file-utils)
 web=(emscripten nodejs chromium python3 python3-markdown)
 fuzz=(clang libclang-rt-dev)

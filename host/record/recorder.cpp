@@ -117,7 +117,7 @@ int Recorder::open(const HostOptions& options)
     }
     if (options.max_frames) stop_frame_ = *options.max_frames;
     if (options.calm) calm_.emplace();
-    end_retrace_ = recording_end(options, process_card_setting());
+    end_retrace_ = recording_end(options, card_setting_for(options));
 
     std::string error;
     if (!encoder_.start(encoder_program, recording::encoder_arguments(plan_), plan_.video_fd, plan_.audio_fd, error)) {

@@ -28,11 +28,14 @@ std::vector<std::uint8_t> scale_nearest(std::span<const std::uint8_t> screen, in
     return out;
 }
 
-std::string next_screenshot_name(const std::string& folder)
+std::string next_screenshot_name(const std::string& folder) { return next_free_name(folder, ".png"); }
+
+std::string next_free_name(const std::string& folder, const char* extension)
 {
     for (int n = 1; n <= 9999; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "vompa-%04d.png", n);
+        char number[16];
+        std::snprintf(number, sizeof number, "vompa-%04d", n);
+        const std::string name = number + std::string(extension);
         const std::string path = folder.empty() ? name : folder + "/" + name;
         struct stat info;
         if (stat(path.c_str(), &info) != 0) return path;
@@ -40,12 +43,16 @@ std::string next_screenshot_name(const std::string& folder)
     return {};
 }
 
-std::string save_screenshot(const ScreenRgb& screen)
+std::string output_folder()
 {
     // The data folder may be the current one by now: the pictures go where the user was.
     std::error_code failed;
-    const std::string folder = start_folder().empty() ? std::filesystem::current_path(failed).string() : start_folder();
-    const std::string path = next_screenshot_name(folder);
+    return start_folder().empty() ? std::filesystem::current_path(failed).string() : start_folder();
+}
+
+std::string save_screenshot(const ScreenRgb& screen)
+{
+    const std::string path = next_screenshot_name(output_folder());
     if (path.empty()) return {};
     const std::vector<std::uint8_t> picture = scale_nearest(screen, screenshot_width, screenshot_height);
     OutputFile out;

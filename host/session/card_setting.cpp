@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "pc/firmware/firmware.h"
 #include "pc/machine.h"
 #include "show/show_view.h"
 
@@ -49,21 +50,25 @@ CardSetting read_card_setting(const char* value)
     return s;
 }
 
-CardSetting process_card_setting() { return read_card_setting(std::getenv(variable)); }
-
-CardSettingDefault::CardSettingDefault(const char* value) : set_(!std::getenv(variable))
+std::optional<std::string> card_variable_for(const HostOptions& options)
 {
-    if (set_) setenv(variable, value, 1);
+    if (options.no_card) return std::nullopt;
+    if (options.card) return *options.card;
+    if (const char* value = std::getenv(variable)) return value;
+    return default_card_setting;
 }
 
-CardSettingDefault::~CardSettingDefault()
+CardSetting card_setting_for(const HostOptions& options)
 {
-    if (set_) unsetenv(variable);
+    const std::optional<std::string> value = card_variable_for(options);
+    return read_card_setting(value ? value->c_str() : nullptr);
 }
 
-void fit_sound_card()
+void fit_sound_card(const HostOptions& options)
 {
-    const CardSetting s = process_card_setting();
+    const std::optional<std::string> value = card_variable_for(options);
+    pc::set_environment_variable(variable, value);
+    const CardSetting s = read_card_setting(value ? value->c_str() : nullptr);
     if (s.given && s.port_usable) pc::fit_gf1(s.port);
 }
 
@@ -71,7 +76,7 @@ std::string card_setting_notice(const CardSetting& s)
 {
     const std::string consequence =
         "the show runs silent and waits at the page before the figure until Esc (for sound: ULTRASND=240,1,1,5)";
-    if (!s.given) return "no ULTRASND: " + consequence;
+    if (!s.given) return "--no-card: " + consequence;
     std::string unusable;
     if (!s.port_usable) {
         // The show reads the port with the digits 0-9 only: "2A0" is port 2h.

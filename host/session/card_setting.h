@@ -6,7 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "host/session/options.h"
 
 struct CardSetting {
     bool given = false;          // the variable is set
@@ -20,25 +23,18 @@ struct CardSetting {
 // The setting in `value` (nullptr: the variable is not set).
 CardSetting read_card_setting(const char* value);
 
-// The process's ULTRASND: the one place the host reads it.
-CardSetting process_card_setting();
+// The setting the emulated PC gives the show when the user names none.
+inline constexpr const char* default_card_setting = "240,1,1,5";
 
-// While one lives, a process without ULTRASND has it set to `value`, for the show's own
-// reading of its environment too (--list-parts maps the show with a card).
-class CardSettingDefault {
-public:
-    explicit CardSettingDefault(const char* value);
-    ~CardSettingDefault();
-    CardSettingDefault(const CardSettingDefault&) = delete;
-    CardSettingDefault& operator=(const CardSettingDefault&) = delete;
+// The ULTRASND the show is given: --card's, else the process environment's (kept, for
+// scripts), else the default; none with --no-card.
+std::optional<std::string> card_variable_for(const HostOptions& options);
+CardSetting card_setting_for(const HostOptions& options);
 
-private:
-    bool set_ = false;
-};
+// Fits the card at the setting's port, when a card can sit there, and puts the setting in
+// the environment the show reads.
+void fit_sound_card(const HostOptions& options);
 
-// Fits the card at the port the process's ULTRASND names, when a card can sit there.
-void fit_sound_card();
-
-// The host's line about a setting that leaves the show silent (no variable, or a part the
+// The host's line about a setting that leaves the show silent (--no-card, or a part the
 // card cannot use); empty when the card plays.
 std::string card_setting_notice(const CardSetting& setting);

@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "host/session/build_info.h"
+#include "host/session/key_table.h"
 #include "host/session/start_moment.h"
 
 namespace {
@@ -45,8 +46,9 @@ std::string check_combinations(const HostOptions& o)
 {
     const bool recording = !o.record_path.empty();
     if (recording && !o.headless) return "--record works with --headless only";
-    if (!recording && o.record_width) return "--record-size goes with --record";
-    if (!recording && o.record_rate) return "--record-rate goes with --record";
+    // In the window they apply to what R records.
+    if (!recording && o.headless && o.record_width) return "--record-size goes with --record";
+    if (!recording && o.headless && o.record_rate) return "--record-rate goes with --record";
     if (!recording && o.force) return "--force goes with --record (it allows replacing an existing file)";
     if (o.headless && o.calm && !recording)
         return "--calm shows the window's or a recording's pictures calmed; with --headless it goes with --record";
@@ -55,6 +57,7 @@ std::string check_combinations(const HostOptions& o)
         if (o.fullscreen || o.window_width) return "--fullscreen and --window are for the window, not --headless";
         if (!o.audio_device.empty()) return "--audio-device is for the window, not --headless";
     }
+    if (o.card && o.no_card) return "--card and --no-card exclude each other";
     if (o.fullscreen && o.window_width) return "--fullscreen and --window exclude each other";
     for (const Screenshot& shot : o.screenshots)
         if (o.max_frames && shot.frame > *o.max_frames)
@@ -88,13 +91,19 @@ constexpr std::array option_texts{
                "the palette."},
     OptionText{"--wav", "FILE",
                "Write the sound card's output as a WAV file (a file that can be rewound, not a pipe)."},
+    OptionText{"--card", "SETTING",
+               "The sound card's setting the show is given as ULTRASND (default: ULTRASND from the environment, "
+               "else 240,1,1,5)."},
+    OptionText{"--no-card", "",
+               "Run the show without the sound card: it then runs silent and waits at the page before the figure "
+               "until Esc."},
     OptionText{"--record", "FILE.mkv|.mp4",
                "(with --headless) Record the show with its sound through ffmpeg: .mkv lossless at 320x200 shown at "
                "4:3, .mp4 H.264 at 1600x1200. An existing file is not replaced without --force."},
-    OptionText{"--record-size", "WxH", "The recorded picture's size (even numbers)."},
+    OptionText{"--record-size", "WxH", "The recorded picture's size (even numbers; also for R in the window)."},
     OptionText{"--record-rate", "N",
                "N video frames per second (1 to 70), each the retrace on the screen at its moment; the sound is "
-               "unchanged (default: one frame per retrace, about 70.086 per second)."},
+               "unchanged (default: one frame per retrace, about 70.086 per second; also for R in the window)."},
     OptionText{"--force", "", "Let --record replace an existing file."},
     OptionText{"--calm", "",
                "(window, --record) The calm view: each picture the mean, in linear light, of the last five "
@@ -147,23 +156,22 @@ std::string usage_text()
         else head += "\n" + indent;
         out += head + wrapped(o.text, 80, indent, indent.size()) + "\n";
     }
-    return out + "Keys in the window: Esc ends the show; P or Pause pauses, and paused . and ,\n"
-                 "step one retrace on and back; Left and Right seek 10 s (with Shift 1 s); Page Up\n"
-                 "and Page Down go to the part before and the next; Home starts again; holding Tab\n"
-                 "runs four times as fast; O (or a click) shows the timeline, where a click seeks;\n"
-                 "the key M mutes and + and - change the volume; F11 or Alt+Enter toggles full\n"
-                 "screen; F12 saves a screenshot; C turns the calm view on and off.\n"
-                 "Warning: the intro flickers quickly between light and dark for a few seconds,\n"
-                 "which may affect viewers sensitive to flashing lights; --calm avoids it.\n"
-                 "The sound card is set by ULTRASND, for example ULTRASND=240,1,1,5; without it\n"
-                 "the show runs silent and waits at the page before the figure until Esc.\n"
-                 "Exit status: 0 at the show's end or after Esc; 1 when a file cannot be read,\n"
-                 "memory runs out, a window cannot be opened or an output cannot be written (or\n"
-                 "would replace a file); 2 for a mistake on the command line or an output that\n"
-                 "is one of the show's files, a folder, a device or a pipe nobody reads; 3 at\n"
-                 "--max-frames; 128 + the signal when stopped by SIGINT (130: Ctrl+C), SIGTERM,\n"
-                 "SIGHUP or SIGPIPE.\n";
+    return out;
 }
+
+// After the options and the keys: the warning, the card and the exit statuses.
+constexpr std::string_view usage_notes =
+    "Warning: the intro flickers quickly between light and dark for a few seconds,\n"
+    "which may affect viewers sensitive to flashing lights; --calm avoids it.\n"
+    "The emulated PC fits the sound card and gives the show ULTRASND=240,1,1,5, or\n"
+    "the environment's ULTRASND when it is set; with --no-card the show runs silent\n"
+    "and waits at the page before the figure until Esc.\n"
+    "Exit status: 0 at the show's end or after Esc; 1 when a file cannot be read,\n"
+    "memory runs out, a window cannot be opened or an output cannot be written (or\n"
+    "would replace a file); 2 for a mistake on the command line or an output that\n"
+    "is one of the show's files, a folder, a device or a pipe nobody reads; 3 at\n"
+    "--max-frames; 128 + the signal when stopped by SIGINT (130: Ctrl+C), SIGTERM,\n"
+    "SIGHUP or SIGPIPE.\n";
 
 // Manual page text: backslashes escaped, every dash of an option (a word that starts with
 // one) a minus sign, and a line that would start with a control character kept as text.
@@ -184,11 +192,7 @@ std::string roff_escaped(std::string_view text)
 
 }  // namespace
 
-const char* host_usage()
-{
-    static const std::string text = usage_text();
-    return text.c_str();
-}
+std::string host_usage() { return usage_text() + key_usage_text() + std::string(usage_notes); }
 
 std::vector<HostOptionText> host_option_texts()
 {
@@ -234,6 +238,8 @@ void add_options(CLI::App& app, HostOptions& o, RawOptions& raw)
     app.add_flag("--fullscreen", o.fullscreen);
     app.add_flag("--list-parts", o.list_parts);
     app.add_flag("--list-audio-devices", o.list_audio_devices);
+    app.add_flag("--no-card", o.no_card);
+    app.add_option("--card", o.card);
     app.add_option("--esc-at-frame", raw.esc);
     app.add_option("--max-frames", raw.max_frames);
     app.add_option("--screenshot", raw.screenshots)
@@ -370,7 +376,7 @@ std::optional<HostOptions> read_command_line(int argc, char** argv, int& exit_st
         std::fprintf(stderr, "vompa: %s\n(vompa --help lists the options)\n", error.c_str());
         exit_status = 2;
     } else if (options->help) {
-        std::fputs(host_usage(), stdout);
+        std::fputs(host_usage().c_str(), stdout);
     } else if (options->version) {
         std::printf("%s\n", host_version().c_str());
     } else {

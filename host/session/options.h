@@ -21,6 +21,10 @@ struct HostOptions {
     std::string data_dir;  // empty: the current folder, then the installed data folder
     std::string start_at;  // empty: from the start; else as --start-at takes it
     bool list_parts = false;
+    // The sound card: ULTRASND for the show (empty: the environment's, else the default),
+    // or none at all.
+    std::optional<std::string> card;
+    bool no_card = false;
 
     // Recording (headless only).
     std::string record_path;
@@ -50,7 +54,8 @@ struct HostOptions {
 std::optional<HostOptions> read_command_line(int argc, char** argv, int& exit_status);
 // Parses argv; on a mistake returns nothing and sets `error` (exit status 2).
 std::optional<HostOptions> parse_host_options(int argc, char** argv, std::string& error);
-const char* host_usage();
+// --help: the options, the window's keys (key_table.h), the card and the exit statuses.
+std::string host_usage();
 // Every option the parser takes ("--headless", ...), for checking the usage text.
 std::vector<std::string> host_option_names();
 // Each option's name, value (empty for a flag) and description: the one text that --help

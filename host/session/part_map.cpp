@@ -59,24 +59,29 @@ const std::vector<std::int64_t>& PartFollower::starts() const
     return finder_ ? finder_->starts() : none;
 }
 
-PartMap map_show_parts(const HostOptions& options, std::optional<std::size_t> until)
+PartMap map_show_parts(const HostOptions& options, std::optional<std::size_t> until,
+                       const std::function<void(std::int64_t frame)>& at_screen)
 {
     HostOptions quiet;
     quiet.headless = true;
     quiet.data_dir = options.data_dir;
+    quiet.card = options.card;
+    quiet.no_card = options.no_card;
     PartMap map;
     PartFollower follower;
     std::int64_t last_change = 0;
     std::uint32_t last_pixels = 0;
     HostHooks hooks;
     hooks.quiet = true;
-    // The map reads the palettes and the pages, which are drawn all the same.
-    hooks.pictures_unseen = true;
+    // The map reads the palettes and the pages, which are drawn all the same; whoever
+    // takes the screens at each retrace sees every picture.
+    hooks.pictures_unseen = !at_screen;
     hooks.on_retrace = [&](std::int64_t frame) {
         map.last_frame = frame;
         map.with_card = show_view::card_found();  // as the show found it
         if (frame >= mapping_frame_limit) throw HostStop{0};
         if (!show_under_way()) return;
+        if (at_screen) at_screen(frame);
         const bool holding_possible = !map.with_card && follower.starts().size() == figure_part;
         const auto part = follower.see(frame, holding_possible);
         map.starts = follower.starts();
@@ -127,14 +132,16 @@ void print_part_map(const PartMap& map, std::FILE* out)
 
 int list_parts(const HostOptions& options)
 {
-    const CardSettingDefault with_card("240,1,1,5");
-    const std::string card = process_card_setting().text;
     const PartMap map = map_show_parts(options);
     if (map.starts.empty()) {
         host_line("the show did not run, so its parts cannot be listed");
         return map.status ? map.status : 1;
     }
-    std::printf("the show's parts with the card at ULTRASND=%s (retraces from 1, 70.086 a second):\n", card.c_str());
+    const std::optional<std::string> card = card_variable_for(options);
+    if (card)
+        std::printf("the show's parts with the card at ULTRASND=%s (retraces from 1, 70.086 a second):\n",
+                    card->c_str());
+    else std::printf("the show's parts without the card (retraces from 1, 70.086 a second):\n");
     print_part_map(map, stdout);
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -39,16 +40,19 @@ private:
     ScreenLook look_;
 };
 
-// Maps the parts of the show as the process's settings run it (ULTRASND, --data), up to
+// Maps the parts of the show as the options run it (the card, --data), up to
 // and including the part `until` when one is given, else to the show's end (or, without
 // the card, to its hold).
-PartMap map_show_parts(const HostOptions& options, std::optional<std::size_t> until = std::nullopt);
+// `at_screen` is called at every retrace of the run in the show's graphics mode, with the
+// screen as the show leaves it there (the window's previews are taken so).
+PartMap map_show_parts(const HostOptions& options, std::optional<std::size_t> until = std::nullopt,
+                       const std::function<void(std::int64_t frame)>& at_screen = {});
 
 // "m:ss.cc".
 void format_show_time(double seconds, char (&text)[32]);
 
 // --list-parts: the table of parts (name, first retrace, time).
 void print_part_map(const PartMap& map, std::FILE* out);
-// --list-parts: maps the show with the card as ULTRASND sets it (240,1,1,5 when it is not
-// set) and prints the table; returns the exit status.
+// --list-parts: maps the show with the card as the options set it and prints the table;
+// returns the exit status.
 int list_parts(const HostOptions& options);

@@ -9,6 +9,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <span>
+#include <string_view>
+
+#include "pc/machine.h"
 
 namespace {
 
@@ -69,7 +73,7 @@ PartMapChild::~PartMapChild()
     if (from_child_ >= 0) ::close(from_child_);
 }
 
-bool PartMapChild::start(const HostOptions& options)
+bool PartMapChild::start(const HostOptions& options, bool previews)
 {
     int fds[2];
     if (::pipe(fds) != 0) return false;
@@ -86,7 +90,16 @@ bool PartMapChild::start(const HostOptions& options)
         // the mapping run is quiet (no console, no host lines), and malloc's locks are
         // reset in a forked child.
         ::close(fds[0]);
-        write_all(fds[1], encode_part_map(map_show_parts(options)));
+        PreviewStore store;
+        const auto keep = [&store](std::int64_t frame) {
+            const pc::Vga& vga = pc::machine().vga;
+            store.add(frame, std::span(vga.vram.data(), PreviewStore::pixel_bytes), vga.dac);
+        };
+        const std::string map =
+            encode_part_map(previews ? map_show_parts(options, std::nullopt, keep) : map_show_parts(options));
+        const std::uint64_t map_size = map.size();
+        write_all(fds[1], std::string(reinterpret_cast<const char*>(&map_size), sizeof map_size) + map);
+        if (previews) write_all(fds[1], store.encode());
         ::_exit(0);
     }
     ::close(fds[1]);
@@ -100,7 +113,7 @@ std::optional<PartMap> PartMapChild::poll(bool& failed)
 {
     failed = false;
     if (from_child_ < 0) return std::nullopt;
-    std::array<char, 512> buffer;
+    std::array<char, 65536> buffer;
     for (;;) {
         const ssize_t n = ::read(from_child_, buffer.data(), buffer.size());
         if (n > 0) {
@@ -116,7 +129,18 @@ std::optional<PartMap> PartMapChild::poll(bool& failed)
     int status = 0;
     ::waitpid(pid_, &status, 0);
     pid_ = -1;
-    const auto map = WIFEXITED(status) && WEXITSTATUS(status) == 0 ? decode_part_map(received_) : std::nullopt;
+    std::optional<PartMap> map;
+    std::uint64_t map_size = 0;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && received_.size() >= sizeof map_size) {
+        std::memcpy(&map_size, received_.data(), sizeof map_size);
+        const std::string_view rest = std::string_view(received_).substr(sizeof map_size);
+        if (map_size <= rest.size()) {
+            map = decode_part_map(std::string(rest.substr(0, map_size)));
+            if (map_size < rest.size()) previews_ = PreviewStore::decode(rest.substr(map_size));
+        }
+    }
+    received_.clear();
+    received_.shrink_to_fit();
     failed = !map;
     return map;
 }

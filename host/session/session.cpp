@@ -70,7 +70,7 @@ public:
                 return 1;
             }
         }
-        if (!hooks_.quiet) card_notice_ = card_setting_notice(process_card_setting());
+        if (!hooks_.quiet) card_notice_ = card_setting_notice(card_setting_for(options_));
         settle_card_output(0);
         return 0;
     }
@@ -233,7 +233,7 @@ int run_session(const HostOptions& options, pc::TimeMode mode, HostHooks& hooks,
     // The show leaves out the drawing only pictures before this retrace would show.
     pc::set_first_seen_retrace(hooks.pictures_unseen ? std::numeric_limits<std::int64_t>::max() : hooks.start_frame);
     show_view::reset();
-    fit_sound_card();
+    fit_sound_card(options);
     Services services(options, mode, hooks);
     if (const int status = services.open(); status != 0) return status;
     pc::machine().on_retrace = [&services](std::int64_t frame) { services.retrace(frame); };

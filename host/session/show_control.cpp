@@ -25,6 +25,12 @@ void ShowControl::seek_by(std::int64_t frames, std::int64_t last)
     wake_.notify_all();
 }
 
+std::int64_t ShowControl::target() const
+{
+    std::lock_guard guard(lock_);
+    return seek_ ? std::max<std::int64_t>(1, *seek_) : seeking_ ? seek_target_ : frame_;
+}
+
 void ShowControl::toggle_pause()
 {
     {

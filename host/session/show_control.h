@@ -23,6 +23,9 @@ public:
     // By `frames` from the retrace served last, or from the target of a seek asked or
     // under way (seeks pressed in a row add up); kept within 1 .. `last`.
     void seek_by(std::int64_t frames, std::int64_t last = std::numeric_limits<std::int64_t>::max());
+    // Where the show is going: the seek asked or under way, else the retrace served last
+    // (what Page Up and Page Down start from).
+    std::int64_t target() const;
     void toggle_pause();
     // While paused, one retrace forward (+1) or back (-1).
     void step(int direction);

@@ -116,6 +116,7 @@ bool calm_on = false;
 std::optional<CalmView> calm;
 ScreenRgb exact_rgb, calm_rgb;
 std::optional<AudioPacer> pacer;
+bool worker_without_card = false;
 bool audio_tried = false;
 
 // The page shows the screen in mode 13h only (the console before and after is its own).
@@ -174,6 +175,9 @@ EMSCRIPTEN_KEEPALIVE void vompa_paused_for(double milliseconds)
     wall_clock_paused_for(static_cast<std::int64_t>(milliseconds * 1e6));
 }
 
+// The worker's runs without the sound card (the page's ?silent).
+EMSCRIPTEN_KEEPALIVE void vompa_without_card() { worker_without_card = true; }
+
 // The calm view on (1) or off (0).
 EMSCRIPTEN_KEEPALIVE void vompa_set_calm(int on) { calm_on = on != 0; }
 
@@ -220,6 +224,7 @@ EMSCRIPTEN_KEEPALIVE void vompa_check_files()
     auto console = pc::set_console_output([&text](std::string_view t) { text += t; });
     HostOptions options;
     options.headless = true;
+    options.no_card = worker_without_card;
     HostHooks hooks;
     hooks.quiet = true;
     hooks.on_retrace = [](std::int64_t) {
@@ -236,6 +241,7 @@ EMSCRIPTEN_KEEPALIVE void vompa_map_show(int every)
 {
     HostOptions options;
     options.headless = true;
+    options.no_card = worker_without_card;
     const PartMap map = map_show_parts(options);
     std::vector<double> starts(map.starts.begin(), map.starts.end());
     worker_map(starts.data(), static_cast<int>(starts.size()), static_cast<double>(map.hold_frame),

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "host/session/session.h"
-#include "host/window/timeline_overlay.h"
+#include "host/window/overlay_canvas.h"
 #include "host/window/video_window.h"
 
 namespace {
@@ -32,15 +32,16 @@ void draw_notice(std::span<std::uint32_t> pixels, int width, int height, int pit
     std::size_t widest = 0;
     for (const std::string_view line : notice_lines) widest = std::max(widest, line.size());
     const int line_height = 11;  // font rows and the gap below
-    const int by_width = width * 9 / 10 / overlay_text_width(std::string(widest, ' '), 1);
+    const int by_width = width * 9 / 10 / text_width(std::string(widest, ' '), 1);
     const int by_height = height * 8 / 10 / (line_height * static_cast<int>(notice_lines.size()));
     const int scale = std::max(1, std::min(by_width, by_height));
-    const int block_width = overlay_text_width(std::string(widest, ' '), scale);
+    const int block_width = text_width(std::string(widest, ' '), scale);
+    const OverlayCanvas canvas{pixels, width, height, pitch};
     const int left = (width - block_width) / 2;
     int y = (height - line_height * scale * static_cast<int>(notice_lines.size())) / 2;
     for (std::size_t i = 0; i < notice_lines.size(); ++i) {
         const std::uint32_t colour = i == 0 ? 0xFFD040 : 0xE0E0E0;
-        draw_overlay_text(pixels, width, height, pitch, left, y, std::string(notice_lines[i]), scale, colour);
+        canvas.text(left, y, notice_lines[i], scale, colour);
         y += line_height * scale;
     }
 }

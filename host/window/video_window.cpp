@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/window/window_icon.h"
+#include "host/window/window_manager.h"
 #include "host/window/window_size.h"
 #include "support/dac_colour.h"
 
@@ -38,11 +39,12 @@ bool VideoWindow::open(int width, int height, bool fullscreen)
         SDL_GetDisplayUsableBounds(0, &usable);
         fitting_window_size(usable.w, usable.h, width, height);
     }
-    window_ =
-        SDL_CreateWindow(title_.empty() ? "vompa" : title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         width, height, SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    // Opened as a window first: leaving full screen goes back to it.
+    window_ = SDL_CreateWindow(title_.empty() ? "vompa" : title_.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE);
     if (!window_) return false;
     set_window_icon(window_);
+    if (fullscreen) toggle_fullscreen();
     show_pointer_as_mode();
     return true;
 }
@@ -60,11 +62,22 @@ void VideoWindow::size(int& width, int& height) const
     if (window_) SDL_GetWindowSize(window_, &width, &height);
 }
 
+bool VideoWindow::is_fullscreen() const
+{
+    return window_ && (own_fullscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0);
+}
+
+void VideoWindow::show_pointer(bool shown)
+{
+    if (shown == pointer_wanted_) return;
+    pointer_wanted_ = shown;
+    if (window_) show_pointer_as_mode();
+}
+
 // The pointer only gets in the way of a picture that fills the screen.
 void VideoWindow::show_pointer_as_mode()
 {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
+    SDL_ShowCursor(is_fullscreen() && !pointer_wanted_ ? SDL_DISABLE : SDL_ENABLE);
 }
 
 bool VideoWindow::take_picture(const std::uint8_t* pixels, const std::uint8_t* dac)
@@ -181,7 +194,32 @@ void VideoWindow::draw(bool changed, const WindowOverlay& overlay)
 
 void VideoWindow::toggle_fullscreen()
 {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!window_) return;
+    if (!is_fullscreen()) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        if (window_manager_runs(window_)) {
+            SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else {
+            // Nobody answers a request for full screen: the window covers its display.
+            SDL_Rect display{0, 0, windowed_.w, windowed_.h};
+            SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display);
+            own_fullscreen_ = true;
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, display.x, display.y);
+            SDL_SetWindowSize(window_, display.w, display.h);
+            SDL_RaiseWindow(window_);
+        }
+    } else {
+        if (own_fullscreen_) {
+            own_fullscreen_ = false;
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+        } else {
+            SDL_SetWindowFullscreen(window_, 0);
+        }
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
+    picture_lost();
     show_pointer_as_mode();
 }

@@ -1,6 +1,6 @@
 // The window host's picture (the main thread only): a resizable SDL2 window showing the
 // screen at 4:3, letterboxed, enlarged sharply in software, with the host's own drawing
-// (the timeline) over it at the window's resolution.
+// (the timeline, the help) over it at the window's resolution.
 #pragma once
 
 #include <SDL.h>
@@ -32,7 +32,13 @@ public:
     void present(const std::uint8_t* pixels, const std::uint8_t* dac, const WindowOverlay& overlay = {});
     // The same for a picture in RGB already (the calm view's).
     void present_rgb(const ScreenRgb& rgb, const WindowOverlay& overlay = {});
+    // Full screen: the whole picture letterboxed in the display, through the window manager
+    // or, where none runs, by covering the display with the window; back to the window's
+    // earlier size and place.
     void toggle_fullscreen();
+    bool is_fullscreen() const;
+    // The pointer, hidden in full screen unless the viewer moves it.
+    void show_pointer(bool shown);
     // What the window shows may have been lost (it was exposed, resized, moved): the next
     // present draws the whole picture again.
     void picture_lost()
@@ -47,6 +53,9 @@ private:
     void show_pointer_as_mode();
 
     SDL_Window* window_ = nullptr;
+    bool own_fullscreen_ = false;  // made by covering the display, no window manager asked
+    bool pointer_wanted_ = false;
+    SDL_Rect windowed_{};             // the window's place and size before full screen
     SDL_Surface* picture_ = nullptr;  // the scaled screen and overlay, when the window's own format is not XRGB
     // Converts the rows of `pixels` that differ from the picture taken last (all of them
     // when the DAC differs) into source_, noting them in changed_; false when none did.

@@ -23,6 +23,7 @@
 #include "host/session/show_control.h"
 #include "host/session/stop_signals.h"
 #include "host/window/first_run_notice.h"
+#include "host/window/help_overlay.h"
 #include "host/window/machine_side.h"
 #include "host/window/mailbox.h"
 #include "host/window/present_stats.h"
@@ -121,6 +122,7 @@ public:
     void run()
     {
         while (!box_.show_finished) step();
+        side_.finish(last_frame_);
     }
     const PresentStats& stats() const { return stats_; }
     // The first start's notice on flashing, in the window the show will then play in.
@@ -147,7 +149,12 @@ private:
             waits_seen_ = control_.waits();
             host_line("paused at retrace %lld", static_cast<long long>(control_.frame()));
         }
-        present(box_.take(), got);
+        // In full screen the pointer shows with the timeline, for the viewer to aim with.
+        window_.show_pointer(side_.timeline_opacity() > 0);
+        const Mailbox::Taken taken = box_.take();
+        if (taken.fresh) last_frame_ = taken.frame;
+        side_.frame_taken(taken.fresh);
+        present(taken, got);
     }
 
     void stop(int status)
@@ -162,7 +169,11 @@ private:
         const double opacity = side_.timeline_opacity();
         const bool fading = opacity > 0 && opacity < 1;
         if (window_.is_open()) window_.set_title(side_.title());
-        if (!taken.fresh && !side_.redraw && !fading && !(window_.is_open() && !got_event && opacity > 0)) return;
+        // A timeline or help drawn before and wanted no more: the picture once more without.
+        const bool overlay_gone = overlay_drawn_ && opacity <= 0 && !side_.help_shown();
+        if (!taken.fresh && !side_.redraw && !fading && !overlay_gone &&
+            !(window_.is_open() && !got_event && opacity > 0))
+            return;
         if (!taken.under_way) return;
         side_.redraw = false;
         if (!window_.is_open()) {
@@ -179,15 +190,26 @@ private:
         view.part_starts = side_.map.part_starts();
         view.last_frame = side_.map.last_frame();
         view.frame = taken.frame;
-        view.presented_fps = stats_.presented_fps();
+        if (options_.stats) view.presented_fps = stats_.presented_fps();
+        view.hovered = side_.hovered();
+        // Dragging, the bar tells the moment under the pointer, whose preview shows.
+        if (side_.preview_pixels() && view.hovered) view.frame = *view.hovered;
         view.paused = control_.paused();
+        // The host's own drawing, at the window's resolution over the finished picture.
         WindowOverlay overlay;
-        if (opacity > 0)
-            overlay = [&view, opacity](std::span<std::uint32_t> pixels, int width, int height, int pitch) {
-                draw_timeline(pixels, width, height, pitch, view, opacity);
+        const bool help = side_.help_shown();
+        if (opacity > 0 || help)
+            overlay = [&view, opacity, help](std::span<std::uint32_t> pixels, int width, int height, int pitch) {
+                if (opacity > 0) draw_timeline(pixels, width, height, pitch, view, opacity);
+                if (help) draw_help(pixels, width, height, pitch);
             };
-        if (box_.calm_showing()) window_.present_rgb(box_.calm_shown(), overlay);
+        // A drag along the timeline shows the previews.
+        const std::uint8_t* preview = side_.preview_pixels();
+        if (preview) window_.present(preview, side_.preview_dac(), overlay);
+        else if (box_.calm_showing()) window_.present_rgb(box_.calm_shown(), overlay);
         else window_.present(box_.shown_pixels(), box_.shown_dac(), overlay);
+        if (preview) side_.preview_presented();
+        overlay_drawn_ = static_cast<bool>(overlay);
         window_.set_title(side_.title());
         if (taken.fresh)
             stats_.presented(std::chrono::steady_clock::now(), taken.frame, taken.seek_seconds, taken.sound_lag,
@@ -201,6 +223,8 @@ private:
     PresentStats stats_;
     WindowSide side_;
     std::int64_t waits_seen_ = 0;
+    std::int64_t last_frame_ = 0;  // of the last frame taken
+    bool overlay_drawn_ = false;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The window's part map: made the first time something needs it (a seek, Page Up or Down,
-// the timeline) by a child process while the show goes on, or taken from the machine's
+// the timeline) by a child process while the show goes on (and by another one the
+// timeline's previews), or taken from the machine's
 // thread when it made one for --start-at. The window thread's.
 #pragma once
 
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "host/session/options.h"
@@ -32,8 +34,12 @@ public:
     std::int64_t last_frame() const { return last_frame_; }
     // Without the card nothing lies beyond the hold.
     std::int64_t last_seekable() const { return hold_frame_ ? hold_frame_ : last_frame_; }
+    // The pictures a drag along the timeline shows, once the second child has made them
+    // (it starts with the map's, and takes longer: it draws every picture).
+    const PreviewStore* previews() const { return previews_ ? &*previews_ : nullptr; }
 
 private:
+    void ask_previews();
     using Clock = std::chrono::steady_clock;
     enum MapChild { not_asked, asked, started, failed };
 
@@ -46,8 +52,9 @@ private:
     std::int64_t hold_frame_ = 0;
     // The child is started on the machine's thread, at a retrace: there the show's state,
     // which the child takes a copy of, stands between two steps.
-    PartMapChild map_child_;
-    std::atomic<int> map_child_state_{not_asked};
-    Clock::time_point map_asked_at_{};
+    PartMapChild map_child_, preview_child_;
+    std::atomic<int> map_child_state_{not_asked}, preview_child_state_{not_asked};
+    std::optional<PreviewStore> previews_;
+    Clock::time_point map_asked_at_{}, previews_asked_at_{};
     std::vector<std::function<void()>> waiting_for_map_;
 };

@@ -1,6 +1,5 @@
 #include "host/window/window_side.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -9,20 +8,18 @@
 #include "host/session/screen_rgb.h"
 #include "host/session/show_parts.h"
 #include "host/window/scancodes.h"
-#include "host/window/timeline_overlay.h"
+#include "support/crc32.h"
 
 namespace {
 
-constexpr int esc_make = 0x01;
+constexpr std::uint8_t esc_make = 0x01, break_bit = 0x80;
 constexpr std::int64_t frames_per_second = 70;  // 70.086: a seek of 10 s is 701 retraces
-constexpr std::int64_t seek_long = 701, seek_short = frames_per_second;
-constexpr auto timeline_shown_for = std::chrono::seconds(3);
-constexpr auto timeline_fade = std::chrono::milliseconds(500);
+constexpr std::int64_t seek_long = 701, seek_short = frames_per_second, seek_minute = 4205;
 constexpr auto volume_shown_for = std::chrono::seconds(2);
 
-// F12: the picture last presented, as a 1600 x 1200 PNG in the current folder: the
-// emulated screen only, never the timeline. The shown copy belongs to the window thread,
-// which is the one handling events.
+// S, F12: the picture last presented, as a 1600 x 1200 PNG in the current folder: the
+// emulated screen only, never the timeline or the help. The shown copy belongs to the
+// window thread, which is the one handling events.
 void save_shown_screen(const Mailbox& box)
 {
     ScreenRgb rgb;
@@ -33,7 +30,20 @@ void save_shown_screen(const Mailbox& box)
     std::fflush(stdout);
 }
 
+// Keys that act again while held (the system's key repeat); the others act once a press.
+bool repeats(KeyAction a)
+{
+    return a == KeyAction::seek_10s || a == KeyAction::seek_minute || a == KeyAction::step || a == KeyAction::volume;
+}
+
 }  // namespace
+
+TimelineBar WindowSide::bar() const
+{
+    int w = 0, h = 0;
+    window.size(w, h);
+    return timeline_bar(w, h);
+}
 
 // Seeks other than to the start are kept within the show's length: they need the map.
 void WindowSide::seek_to(std::int64_t frame)
@@ -58,11 +68,20 @@ void WindowSide::seek_by(std::int64_t frames)
     });
 }
 
-// Page Up / Page Down: the start of the part before or after the one shown as the key
-// is pressed.
+// The digits: 0 % to 90 % of the show's length.
+void WindowSide::seek_share(int tenths)
+{
+    with_part_map([this, tenths] {
+        control.seek_to(clamp_frame(std::max<std::int64_t>(1, map.last_frame() * tenths / 10)));
+        stats.note_event("seek");
+    });
+}
+
+// Page Up / Page Down: from the part the show is in, or going to when a seek runs (so
+// that presses in a row go on part by part).
 void WindowSide::seek_part(int direction)
 {
-    with_part_map([this, direction, frame = box.frame()] { seek_part_from(frame, direction); });
+    with_part_map([this, direction] { seek_part_from(control.target(), direction); });
 }
 
 void WindowSide::seek_part_from(std::int64_t frame, int direction)
@@ -76,21 +95,13 @@ void WindowSide::seek_part_from(std::int64_t frame, int direction)
         if (next >= part_starts.size()) return;
         target = part_starts[next];
     } else if (current) {
-        // Back to the start of the part shown, or to the one before when just begun.
+        // Back to the start of the part shown, or to the one before in its first 2 s, as
+        // players treat "previous".
         const bool just_begun = frame - part_starts[*current] < 2 * frames_per_second;
         target = just_begun ? (*current > 0 ? part_starts[*current - 1] : 1) : part_starts[*current];
     }
     control.seek_to(clamp_frame(target));
     stats.note_event("seek");
-}
-
-// The timeline marks the parts along the show's length: it waits for the map.
-void WindowSide::show_timeline()
-{
-    with_part_map([this] {
-        timeline_on = true;
-        last_input = Clock::now();
-    });
 }
 
 // Tab held: four times real time, the sound muted.
@@ -118,6 +129,164 @@ void WindowSide::change_volume(int step)
     volume_shown = true;
 }
 
+void WindowSide::toggle_mute()
+{
+    muted = !muted;
+    audio.set_muted(muted || muted_for_scrub);
+    volume_changed = Clock::now();
+    volume_shown = true;
+}
+
+// Esc's press or Q: the show ends as Esc ends it, paused or not.
+void WindowSide::end_show()
+{
+    if (control.paused()) control.toggle_pause();
+    box.press_key(esc_make);
+}
+
+void WindowSide::toggle_recording()
+{
+    if (!recording.marking()) {
+        if (recording.writing()) {
+            host_line("the recording before is still being written: R again once it is done");
+            return;
+        }
+        recording.begin(box.frame());
+        std::printf("vompa: recording from retrace %lld (R again to stop)\n", static_cast<long long>(box.frame()));
+        std::fflush(stdout);
+        return;
+    }
+    std::string error;
+    // The recording shows what the window does: the calm view when it is on.
+    HostOptions shown = options;
+    shown.calm = box.calm_on();
+    if (!recording.end(box.frame(), shown, output_folder(), WindowRecording::own_program(), error))
+        host_line("%s", error.c_str());
+}
+
+void WindowSide::poll_recording(bool wait)
+{
+    const std::optional<std::string> said = recording.poll(wait);
+    if (!said) return;
+    std::printf("vompa: %s\n", said->c_str());
+    std::fflush(stdout);
+}
+
+void WindowSide::finish(std::int64_t last_frame)
+{
+    if (recording.marking()) {
+        std::string error;
+        if (!recording.end(last_frame, options, output_folder(), WindowRecording::own_program(), error))
+            host_line("%s", error.c_str());
+    }
+    if (recording.writing()) {
+        std::printf("vompa: finishing the recording...\n");
+        std::fflush(stdout);
+    }
+    poll_recording(true);
+    if (options.stats && scrub_stats.moves())
+        host_line("scrubbed: %zu pointer moves in %d drags over %.2f s; the picture followed %.1f ms after a move "
+                  "at the median, %.1f ms at worst; the processor %.0f %% of one core",
+                  scrub_stats.moves(), scrub_stats.drags(), scrub_stats.seconds(), scrub_stats.median(),
+                  scrub_stats.worst(), 100 * scrub_stats.processor_share());
+}
+
+void WindowSide::pointer_moved(int x, int y, Uint32 timestamp)
+{
+    // The window system tells where the pointer is when it comes over the window (or the
+    // window opens under it): only a move from there is the viewer's.
+    const SDL_Point at{x, y};
+    const bool moved = pointer_at_ && (pointer_at_->x != x || pointer_at_->y != y);
+    pointer_at_ = at;
+    if (!moved && !scrubbing) return;
+    const TimelineBar b = bar();
+    const bool over_bar = y >= b.panel_top;
+    visibility.pointer_moved(Clock::now(), over_bar);
+    // The timeline marks the parts along the show's length: it waits for the map.
+    if (!map.mapped()) with_part_map([] {});
+    hovered_.reset();
+    if (map.mapped() && (over_bar || scrubbing)) hovered_ = timeline_frame_along(b, x, map.last_frame());
+    if (scrubbing) scrub_to(x, timestamp);
+    redraw = true;
+}
+
+// A press on the timeline, shown or not, seeks there at once and holds it for a drag; a
+// double click on the picture switches full screen.
+void WindowSide::button_down(const SDL_MouseButtonEvent& b)
+{
+    const TimelineBar geometry = bar();
+    visibility.pointer_moved(Clock::now(), b.y >= geometry.panel_top);
+    redraw = true;
+    if (b.y < geometry.panel_top) {
+        if (b.clicks == 2 && window.is_open()) window.toggle_fullscreen();
+        return;
+    }
+    const int x = b.x;
+    const Uint32 timestamp = b.timestamp;
+    with_part_map([this, x, timestamp] {
+        seek_to(timeline_frame_along(bar(), x, map.last_frame()));
+        if (!(SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK)) return;  // let go before the map came
+        scrubbing = true;
+        visibility.set_dragging(true);
+        scrub_stats.drag_began();
+        // The sound waits for the release, which seeks again.
+        muted_for_scrub = true;
+        audio.set_muted(true);
+        scrub_to(x, timestamp);
+    });
+}
+
+void WindowSide::button_up(const SDL_MouseButtonEvent& b)
+{
+    if (!scrubbing) return;
+    scrubbing = false;
+    visibility.set_dragging(false);
+    scrub_stats.drag_ended();
+    muted_for_scrub = false;
+    audio.set_muted(muted);
+    // Exactly where the pointer is; the preview stays until the seek has landed.
+    seek_to(timeline_frame_along(bar(), b.x, map.last_frame()));
+    redraw = true;
+}
+
+void WindowSide::scrub_to(int x, Uint32 timestamp)
+{
+    const std::int64_t frame = timeline_frame_along(bar(), x, map.last_frame());
+    hovered_ = frame;
+    if (!move_waiting_) move_waiting_ = timestamp;
+    redraw = true;
+    const PreviewStore* previews = map.previews();
+    if (!previews) return;  // not made yet: the picture of the press's seek shows
+    const std::optional<std::int64_t> nearest = previews->nearest(frame);
+    if (!nearest || nearest == preview_frame_) return;
+    if (previews->picture(*nearest, preview_pixels_, preview_dac_)) {
+        preview_frame_ = nearest;
+        preview_shown = true;
+    }
+}
+
+void WindowSide::preview_presented()
+{
+    if (!move_waiting_) return;
+    const double ms = static_cast<double>(SDL_GetTicks() - *move_waiting_);
+    move_waiting_.reset();
+    if (!preview_shown || !preview_frame_) return;
+    scrub_stats.followed(ms);
+    if (options.stats)
+        host_line(
+            "scrub: the preview of retrace %lld (pixels %08x, palette %08x) shown %.0f ms after the pointer moved",
+            static_cast<long long>(*preview_frame_), crc32(preview_pixels_), crc32(preview_dac_), ms);
+}
+
+void WindowSide::frame_taken(bool fresh)
+{
+    // After the release, the show's own picture takes over once the seek has landed.
+    if (fresh && preview_shown && !scrubbing && !control.seeking()) {
+        preview_shown = false;
+        preview_frame_.reset();
+    }
+}
+
 void WindowSide::handle(const SDL_Event& e)
 {
     CloseRequests::Action close = CloseRequests::Action::none;
@@ -127,128 +296,120 @@ void WindowSide::handle(const SDL_Event& e)
     case CloseRequests::Action::none: break;
     case CloseRequests::Action::press_esc:
         // The first close ends the show as Esc does, paused or not.
-        if (control.paused()) control.toggle_pause();
-        box.press_key(esc_make);
+        end_show();
         return;
     case CloseRequests::Action::quit:
         box.stop_status = 0;
         control.release();
         return;
     }
-    if (e.type == SDL_WINDOWEVENT)
+    if (e.type == SDL_WINDOWEVENT) {
         window.picture_lost();  // shown, exposed, resized, moved: the surface may hold nothing
-    if (e.type == SDL_WINDOWEVENT &&
-        (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
-        redraw = true;
+        if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
+            visibility.pointer_left();
+            hovered_.reset();
+            pointer_at_.reset();
+        }
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) redraw = true;
         return;
     }
-    if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
-        int w = 0, h = 0;
-        window.size(w, h);
-        // A click shows the timeline; on it, it seeks there; elsewhere it hides it.
-        const bool was_on = timeline_opacity() > 0;
-        last_input = Clock::now();
-        redraw = true;
-        const auto frame = timeline_frame_at(timeline_bar(w, h), e.button.x, e.button.y, map.last_frame());
-        if (was_on && frame) seek_to(*frame);
-        else if (was_on) timeline_on = false;
-        else show_timeline();
+    switch (e.type) {
+    case SDL_MOUSEMOTION: pointer_moved(e.motion.x, e.motion.y, e.motion.timestamp); return;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) button_down(e.button);
+        return;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT) button_up(e.button);
+        return;
+    case SDL_MOUSEWHEEL: {
+        // A notch up: 10 s on, down: 10 s back.
+        const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        if (notches != 0) seek_by(notches * seek_long);
         return;
     }
-    if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return;
-    const bool down = e.type == SDL_KEYDOWN;
-    const SDL_Keycode key = e.key.keysym.sym;
-    const bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
-    if (down) last_input = Clock::now();
-    if (key == SDLK_TAB) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (!handle_key(e.key)) {
+            // The show's own keys, as the PC keyboard's scan codes.
+            const std::uint8_t code = set1_scan_code(e.key.keysym.scancode);
+            if (code && !e.key.repeat)
+                box.press_key(e.type == SDL_KEYDOWN ? code : static_cast<std::uint8_t>(code | break_bit));
+        }
+        return;
+    default: return;
+    }
+}
+
+// The keys of the key table; false for the ones the show takes.
+bool WindowSide::handle_key(const SDL_KeyboardEvent& k)
+{
+    const bool down = k.type == SDL_KEYDOWN;
+    const Uint16 mod = k.keysym.mod;
+    const std::optional<KeyPress> press =
+        key_press(SDL_GetKeyName(k.keysym.sym),
+                  {.shift = (mod & KMOD_SHIFT) != 0, .alt = (mod & KMOD_ALT) != 0, .ctrl = (mod & KMOD_CTRL) != 0});
+    if (!press) return false;
+    if (press->action == KeyAction::fast) {
         if (down != control.fast()) fast_changed(down);
-        return;
+        return true;
     }
-    if (down && handle_host_key(e.key.keysym, shift)) return;
-    if (key == SDLK_F12) {
-        if (down && !e.key.repeat) save_shown_screen(box);
-        return;
+    if (press->action == KeyAction::end_show) {
+        const bool esc = press->index == 0;
+        if (!down) {
+            // Esc's release goes to the show after its press; not after the one that left
+            // full screen.
+            if (esc && !std::exchange(esc_swallowed, false)) box.press_key(esc_make | break_bit);
+            return true;
+        }
+        if (k.repeat) return true;
+        if (esc && window.is_fullscreen()) {
+            window.toggle_fullscreen();
+            esc_swallowed = true;
+            redraw = true;
+            return true;
+        }
+        end_show();
+        if (!esc) box.press_key(esc_make | break_bit);
+        return true;
     }
-    if (is_host_key(key)) return;
-    if (e.key.repeat) return;
-    if (key == SDLK_ESCAPE && down && control.paused()) control.toggle_pause();  // Esc ends the show, paused or not
-    const std::uint8_t code = set1_scan_code(e.key.keysym.scancode);
-    if (!code) return;
-    box.press_key(down ? code : static_cast<std::uint8_t>(code | 0x80));
+    if (!down || (k.repeat && !repeats(press->action))) return true;
+    act(*press, k.keysym);
+    redraw = true;
+    return true;
 }
 
-bool WindowSide::is_host_key(SDL_Keycode key)
+void WindowSide::act(const KeyPress& press, const SDL_Keysym& k)
 {
-    switch (key) {
-    case SDLK_LEFT:
-    case SDLK_RIGHT:
-    case SDLK_PAGEUP:
-    case SDLK_PAGEDOWN:
-    case SDLK_HOME:
-    case SDLK_PAUSE:
-    case SDLK_p:
-    case SDLK_PERIOD:
-    case SDLK_COMMA:
-    case SDLK_o:
-    case SDLK_m:
-    case SDLK_c:
-    case SDLK_PLUS:
-    case SDLK_EQUALS:
-    case SDLK_KP_PLUS:
-    case SDLK_MINUS:
-    case SDLK_KP_MINUS:
-    case SDLK_F11: return true;
-    default: return false;
-    }
-}
-
-// The keys the host takes for itself; true when this one was.
-bool WindowSide::handle_host_key(const SDL_Keysym& k, bool shift)
-{
-    switch (k.sym) {
-    case SDLK_F11:
-        if (window.is_open()) window.toggle_fullscreen();
-        return true;
-    case SDLK_RETURN:
-        if (!(k.mod & KMOD_ALT)) return false;
-        if (window.is_open()) window.toggle_fullscreen();
-        return true;
-    case SDLK_LEFT: seek_by(-(shift ? seek_short : seek_long)); break;
-    case SDLK_RIGHT: seek_by(shift ? seek_short : seek_long); break;
-    case SDLK_PAGEUP: seek_part(-1); break;
-    case SDLK_PAGEDOWN: seek_part(1); break;
-    case SDLK_HOME: seek_to(0); break;
-    case SDLK_PAUSE:
-    case SDLK_p:
+    const bool shift = (k.mod & KMOD_SHIFT) != 0;
+    const bool first = press.index == 0;  // of a pair: back, down, on (steps), up (volume)
+    switch (press.action) {
+    case KeyAction::pause:
         control.toggle_pause();
         if (!control.paused()) stats.note_event("pause");
         break;
-    case SDLK_PERIOD: control.step(1); break;
-    case SDLK_COMMA: control.step(-1); break;
-    case SDLK_o:
-        if (timeline_on) timeline_on = false;
-        else show_timeline();
-        last_input = Clock::now();
+    case KeyAction::step: control.step(first ? 1 : -1); break;
+    case KeyAction::seek_10s: seek_by((first ? -1 : 1) * (shift ? seek_short : seek_long)); break;
+    case KeyAction::seek_minute: seek_by((first ? -1 : 1) * seek_minute); break;
+    case KeyAction::seek_share: seek_share(press.index); break;
+    case KeyAction::seek_part: seek_part(first ? -1 : 1); break;
+    case KeyAction::restart: seek_to(0); break;
+    case KeyAction::timeline: with_part_map([this] { visibility.toggle_pinned(Clock::now()); }); break;
+    case KeyAction::mute: toggle_mute(); break;
+    case KeyAction::volume: change_volume(first ? 10 : -10); break;
+    case KeyAction::full_screen:
+        if (window.is_open()) window.toggle_fullscreen();
         break;
-    case SDLK_m:
-        muted = !muted;
-        audio.set_muted(muted);
-        volume_changed = Clock::now();
-        volume_shown = true;
-        break;
-    case SDLK_c:
+    case KeyAction::calm:
         box.set_calm(!box.calm_on());
         host_line("%s", box.calm_on() ? "the calm view: the flicker blended away" : "the exact view");
         break;
-    case SDLK_PLUS:
-    case SDLK_EQUALS:
-    case SDLK_KP_PLUS: change_volume(10); break;
-    case SDLK_MINUS:
-    case SDLK_KP_MINUS: change_volume(-10); break;
-    default: return false;
+    case KeyAction::screenshot: save_shown_screen(box); break;
+    case KeyAction::record: toggle_recording(); break;
+    case KeyAction::help: help_on = !help_on; break;
+    case KeyAction::fast:
+    case KeyAction::wheel:
+    case KeyAction::end_show: break;  // above, or not a key
     }
-    redraw = true;
-    return true;
 }
 
 // "vompa - prism", with "paused" and, for a moment after a change, the volume.
@@ -261,17 +422,10 @@ std::string WindowSide::title()
     if (control.seeking()) t += " - seeking";
     if (control.paused()) t += " - paused";
     if (control.fast()) t += " - fast";
+    if (recording.marking()) t += " - recording";
+    else if (recording.writing()) t += " - saving the recording";
     if (volume_shown && Clock::now() - volume_changed < volume_shown_for)
         t += muted ? " - muted" : " - volume " + std::to_string(volume) + "%";
     else if (muted) t += " - muted";
     return t;
-}
-
-double WindowSide::timeline_opacity() const
-{
-    if (!timeline_on) return 0;
-    const auto idle = Clock::now() - last_input;
-    if (idle < timeline_shown_for) return 1;
-    const double fading = std::chrono::duration<double>(idle - timeline_shown_for) / timeline_fade;
-    return std::max(0.0, 1 - fading);
 }

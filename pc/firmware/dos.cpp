@@ -219,6 +219,29 @@ void reset_dos()
     s.transfer_buffer = nullptr;
 }
 
+void set_environment_variable(std::string_view name, std::optional<std::string_view> value)
+{
+    std::string& environment = machine().firmware.environment;
+    std::string kept;
+    for (std::size_t at = 0; at < environment.size() && environment[at] != '\0';) {
+        const std::size_t end = environment.find('\0', at);
+        const std::string_view entry(environment.data() + at, end - at);
+        if (!(entry.starts_with(name) && entry.size() > name.size() && entry[name.size()] == '=')) {
+            kept.append(entry);
+            kept.push_back('\0');
+        }
+        at = end + 1;
+    }
+    if (value) {
+        kept.append(name);
+        kept.push_back('=');
+        kept.append(*value);
+        kept.push_back('\0');
+    }
+    kept.push_back('\0');
+    environment = std::move(kept);
+}
+
 void firmware_reset(PoolSizes sizes)
 {
     reset_memory(sizes);

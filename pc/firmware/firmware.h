@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 namespace pc {
@@ -21,6 +22,10 @@ struct PoolSizes {
 // Boots the firmware on a freshly reset machine: empty pools, the system's interrupt
 // handlers, the environment block taken from the process environment.
 void firmware_reset(PoolSizes sizes = {});
+
+// After firmware_reset: gives the environment block `name` = `value` in place of any entry
+// of that name, or (no value) removes it, as a machine's own configuration sets variables.
+void set_environment_variable(std::string_view name, std::optional<std::string_view> value);
 
 // Where console output goes (standard output unless a host or test says otherwise);
 // returns where it went before.

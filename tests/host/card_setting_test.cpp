@@ -2,10 +2,13 @@
 // about a setting the card cannot use.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "host/session/card_setting.h"
 #include "music/music.h"
+#include "pc/machine.h"
+#include "platform/platform.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
@@ -37,7 +40,7 @@ TEST(CardSetting, NoticeNamesThePartTheCardCannotUse)
         {"240,1,1,5", ""},
         {"210,1,1,15", ""},
         {"260,1,1,2", ""},
-        {nullptr, "no ULTRASND: the show runs silent"},
+        {nullptr, "--no-card: the show runs silent"},
         {"31,1,1,0", "ULTRASND=31,1,1,0: the card cannot sit at port 31h (only 210h to 260h in steps of 10h) "
                      "nor raise line 0 (only 2, 3, 5, 7, 11, 12, 15); the show runs silent"},
         {"240,1,1,1", "ULTRASND=240,1,1,1: the card cannot raise line 1 (only"},
@@ -57,6 +60,42 @@ TEST(CardSetting, NoticeNamesThePartTheCardCannotUse)
         EXPECT_NE(notice.find("waits at the page before the figure until Esc (for sound: ULTRASND=240,1,1,5)"),
                   std::string::npos)
             << notice;
+    }
+}
+
+// The card is fitted by default; the user's ULTRASND is kept, --card overrides it and
+// --no-card runs the show without one. The show finds exactly that setting, and no other
+// ULTRASND, in its environment.
+TEST(CardSetting, TheShowGetsTheDefaultTheEnvironmentsOrTheOptionsSetting)
+{
+    struct Case {
+        const char* environment;
+        const char* card;
+        bool no_card;
+        const char* shown;  // nullptr: no card and no variable
+    };
+    for (const Case& c :
+         {Case{nullptr, nullptr, false, "240,1,1,5"}, Case{"220,1,1,7", nullptr, false, "220,1,1,7"},
+          Case{"220,1,1,7", "260,1,1,11", false, "260,1,1,11"}, Case{nullptr, "260,1,1,11", false, "260,1,1,11"},
+          Case{"220,1,1,7", nullptr, true, nullptr}, Case{nullptr, nullptr, true, nullptr}}) {
+        SCOPED_TRACE(std::string(c.environment ? c.environment : "-") + " " + (c.card ? c.card : "-") +
+                     (c.no_card ? " --no-card" : ""));
+        const ScopedVariable variable("ULTRASND", c.environment);
+        HostOptions options;
+        if (c.card) options.card = c.card;
+        options.no_card = c.no_card;
+        boot_test_machine();
+        fit_sound_card(options);
+        EXPECT_EQ(pc::machine().gf1.has_value(), c.shown != nullptr);
+        const CardSetting s = card_setting_for(options);
+        EXPECT_EQ(s.given, c.shown != nullptr);
+        EXPECT_EQ(s.text, c.shown ? c.shown : "");
+        ASSERT_EQ(detect_sound_card(), c.shown != nullptr);
+        EXPECT_EQ(card_settings.card_base_port, c.shown ? read_card_setting(c.shown).port : 0x220);
+        int entries = 0;
+        for (const char* e = environment_block(); *e; e += std::strlen(e) + 1)
+            entries += std::strncmp(e, "ULTRASND=", 9) == 0;
+        EXPECT_EQ(entries, c.shown ? 1 : 0);
     }
 }
 

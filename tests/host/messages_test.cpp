@@ -91,12 +91,12 @@ const char* const what_to_do = "; run vompa where \"vompa.mod\" and \"chin\" are
 #define BESIDE_A_PIPE "ULTRASND=240,1,1,5 sh -c 'mkfifo pipe && exec \"$0\" \"$@\"'"
 
 const Case cases[] = {
-    {"NoCardVariable",
+    {"NoCard",
      Files::both,
      "",
-     "--headless --esc-at-frame 300",
+     "--headless --no-card --esc-at-frame 300",
      0,
-     {"GUS environment variable was not found!\r\nklov [.]oooo\nvompa: no ULTRASND: the show runs silent and waits "
+     {"GUS environment variable was not found!\r\nklov [.]oooo\nvompa: --no-card: the show runs silent and waits "
       "at the page before the figure until Esc (for sound: ULTRASND=240,1,1,5)\n"}},
     {"FrameLimit",
      Files::both,
@@ -107,9 +107,9 @@ const Case cases[] = {
     {"FrameLimitAfterTheOpenConsoleLine",
      Files::both,
      "",
-     "--headless --max-frames 50",
+     "--headless --no-card --max-frames 50",
      3,
-     {"klov [.]oooo\nvompa: no ULTRASND", "\nvompa: stopped at frame 50 (--max-frames)\n"}},
+     {"klov [.]oooo\nvompa: --no-card", "\nvompa: stopped at frame 50 (--max-frames)\n"}},
     {"MissingPicture",
      Files::no_chin,
      card,
@@ -135,7 +135,12 @@ const Case cases[] = {
      "--headless --data .",
      1,
      {"Loading module.. \r\nCouldn't load vompa.mod!\r\nvompa: there is no \"vompa.mod\" in {dir}", what_to_do}},
-    {"WithoutTheCardTheModuleIsNotNeeded", Files::no_module, "", "--headless --data . --esc-at-frame 50", 0, {}},
+    {"WithoutTheCardTheModuleIsNotNeeded",
+     Files::no_module,
+     "",
+     "--headless --no-card --data . --esc-at-frame 50",
+     0,
+     {}},
     {"DataFolderOfAnotherPlace",
      Files::none,
      card,

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/session/key_table.h"
 #include "host/session/options.h"
 
 namespace {
@@ -69,8 +70,7 @@ TEST(Options, UsageListsEveryOptionKeyAndExitStatus)
     const std::vector<std::string> names = host_option_names();
     EXPECT_GE(names.size(), 20u);
     for (const std::string& name : names) EXPECT_NE(usage.find(name), std::string::npos) << name;
-    for (const char* key : {"Esc", "Pause", "F11", "Alt+Enter", "F12", " M ", "+ and -"})
-        EXPECT_NE(usage.find(key), std::string::npos) << key;
+    EXPECT_NE(usage.find(key_usage_text()), std::string::npos) << "the keys from the key table";
     for (const char* status : {"0 at the show's end", "1 when", "2 for", "3 at", "130"})
         EXPECT_NE(usage.find(status), std::string::npos) << status;
 }

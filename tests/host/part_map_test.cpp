@@ -61,7 +61,8 @@ TEST(PartMap, TheChildMapsTheShowAsThisProcessDoes)
     for (const char* card : {"240,1,1,5", static_cast<const char*>(nullptr)}) {
         SCOPED_TRACE(card ? card : "no card");
         const ScopedVariable setting("ULTRASND", card);
-        const HostOptions options;
+        HostOptions options;
+        options.no_card = !card;
         const PartMap here = map_show_parts(options);
         const PartMap child = map_in_child(options);
         EXPECT_EQ(child.starts, here.starts);

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include "support/dac_colour.h"
+#include "support/gzip_file.h"
 #include "support/png.h"
 #include "tests/support/machine_fixture.h"
 
@@ -33,11 +34,11 @@ ShowRun run_show(const std::string& dir, const std::string& arguments, const std
     return r;
 }
 
-TEST(Program, WithoutTheCardVariableItSaysSoAndEndsCleanlyOnEsc)
+TEST(Program, WithoutTheCardItSaysSoAndEndsCleanlyOnEsc)
 {
     const ScratchFolder scratch = make_show_folder();
     const std::string& dir = scratch.path();
-    const ShowRun r = run_show(dir, "--headless --esc-at-frame 300 --trace t.txt");
+    const ShowRun r = run_show(dir, "--headless --no-card --esc-at-frame 300 --trace t.txt");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "GUS environment variable was not found!\r\nklov [.]oooo");
     std::ifstream trace(dir + "/t.txt");
@@ -59,6 +60,33 @@ TEST(Program, WithoutTheCardVariableItSaysSoAndEndsCleanlyOnEsc)
     }
     EXPECT_GE(expected, 301) << "a line for every retrace up to 300";
     EXPECT_LE(expected, 311) << "and the show ended a few frames after Esc";
+}
+
+// The card is fitted by default: plain `vompa --headless` is the stored run with the card,
+// `--no-card` the stored run without it (up to its Esc), whatever the environment lacks;
+// the user's ULTRASND is kept, and --card overrides it.
+TEST(Program, TheCardByDefaultAndWithoutItAsStored)
+{
+    const ScratchFolder scratch = make_show_folder();
+    const std::string& dir = scratch.path();
+    const std::string golden = std::string(VOMPA_SOURCE_DIR) + "/tests/show/golden/";
+    std::string stored;
+    struct Case {
+        const char* arguments;
+        const char* environment;
+        const char* stored_trace;
+    };
+    for (const Case& c : {Case{"", "", "with_card_trace.txt.gz"},
+                          Case{"--no-card --esc-at-frame 3400", "", "without_card_trace.txt.gz"},
+                          Case{"--no-card --esc-at-frame 3400", "ULTRASND=240,1,1,5", "without_card_trace.txt.gz"},
+                          Case{"--esc-at-frame 3400", "ULTRASND=31,1,1,0", "without_card_trace.txt.gz"},
+                          Case{"--card 240,1,1,5", "ULTRASND=31,1,1,0", "with_card_trace.txt.gz"}}) {
+        SCOPED_TRACE(std::string(c.arguments) + " " + c.environment);
+        const ShowRun r = run_show(dir, std::string("--headless --trace t.txt ") + c.arguments, c.environment);
+        EXPECT_EQ(r.status, 0);
+        ASSERT_TRUE(read_gzip_file(golden + c.stored_trace, stored));
+        EXPECT_TRUE(read_file(dir + "/t.txt") == stored) << "the trace is " << c.stored_trace << "'s";
+    }
 }
 
 TEST(Program, VirtualTimeGivesTheSameTraceEveryRun)

@@ -193,7 +193,7 @@ TEST(Recording, SilentShowStillGetsAFullSoundTrack)
 {
     const ScratchFolder folder = make_show_folder();
     const std::string& dir = folder.path();
-    ASSERT_EQ(run_show(dir, "--max-frames 100 --record silent.mkv", ""), 3) << read_file(dir + "/stderr.txt");
+    ASSERT_EQ(run_show(dir, "--no-card --max-frames 100 --record silent.mkv", ""), 3) << read_file(dir + "/stderr.txt");
     const std::vector<std::int16_t> track = samples_of(decode(dir, dir + "/silent.mkv -map 0:a", "-f s16le"));
     // 100 frames of 1796/125875 s, at 44,100 stereo samples a second, rounded down.
     EXPECT_EQ(track.size(), std::size_t{2} * (std::size_t{100} * 1796 * 44100 / 125875));
@@ -411,7 +411,7 @@ TEST(Recording, StopSignalsFinishTheFile)
         const std::string& dir = folder.path();
         const std::string command = "cd " + dir +
                                     " && exec env -u ULTRASND " VOMPA_BINARY
-                                    " --headless --record held.mkv >/dev/null 2>stderr.txt";
+                                    " --headless --no-card --record held.mkv >/dev/null 2>stderr.txt";
         const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
         pid_t pid = 0;
         ASSERT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);

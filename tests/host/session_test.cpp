@@ -63,6 +63,7 @@ TEST_F(Session, TwoWholeShowsInOneProcessGiveTheSameRetracesAndSound)
         const ScopedVariable card("ULTRASND", esc_at_frame ? nullptr : "240,1,1,5");
         HostOptions options;
         options.headless = true;
+        options.no_card = esc_at_frame.has_value();
         options.esc_at_frame = esc_at_frame;
         options.trace_path = folder.path() + "/" + name + ".txt";
         options.wav_path = folder.path() + "/" + name + ".wav";

@@ -47,7 +47,9 @@ TEST(ShowControl, SeeksPressedDuringTheRunToASeekGoOnFromItsTarget)
     EXPECT_EQ(control.at_retrace(801, true).restart_at, 1502);
     control.seek_started(1502);
     EXPECT_FALSE(control.at_retrace(1502, true).restart_at);
+    EXPECT_EQ(control.target(), 1502);
     control.seek_by(-70);  // once there, from the retrace served
+    EXPECT_EQ(control.target(), 1432);
     EXPECT_EQ(control.at_retrace(1503, false).restart_at, 1432);
 }
 

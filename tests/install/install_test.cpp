@@ -72,8 +72,8 @@ TEST_F(Installed, DesktopEntryStartsTheWindowWithSound)
 {
     const std::string entry = read_file(prefix + "/share/applications/vompa.desktop");
     EXPECT_TRUE(entry.starts_with("[Desktop Entry]\n")) << entry;
-    for (const char* line : {"\nType=Application\n", "\nExec=env ULTRASND=240,1,1,5 vompa\n", "\nIcon=vompa\n",
-                             "\nTerminal=false\n", "\nName=vompa\n"})
+    for (const char* line :
+         {"\nType=Application\n", "\nExec=vompa\n", "\nIcon=vompa\n", "\nTerminal=false\n", "\nName=vompa\n"})
         EXPECT_NE(entry.find(line), std::string::npos) << line;
     RgbPicture icon;
     ASSERT_TRUE(read_png(prefix + "/share/icons/hicolor/256x256/apps/vompa.png", icon));

@@ -84,6 +84,7 @@ TailRun run_from(const char* when, const char* card, pc::Time lead = 0)
     options.start_at = when;
     options.trace_path = folder.path() + "/trace.txt";
     options.max_frames = 20000;
+    options.no_card = !card;
     if (!card) options.esc_at_frame = 3400;  // as the stored run without the card
     TailRun run;
     HostHooks hooks;

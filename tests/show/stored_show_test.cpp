@@ -65,6 +65,7 @@ ShowRun run_show(bool with_card, std::optional<std::int64_t> esc_at_frame, const
     options.trace_path = folder.path() + "/trace.txt";
     options.esc_at_frame = esc_at_frame;
     options.max_frames = 20000;
+    options.no_card = !with_card;
     options.screenshots = shots;
     SoundSummary sound;
     HostHooks hooks;

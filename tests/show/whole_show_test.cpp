@@ -65,6 +65,7 @@ ShowRun run_whole_show(bool with_card, std::optional<std::int64_t> esc_at_frame 
     options.trace_path = folder.path() + "/trace.txt";
     options.esc_at_frame = esc_at_frame;
     options.max_frames = 20000;
+    options.no_card = !with_card;
     HostHooks hooks;
     hooks.on_exit = [&run] { run.mode_at_exit = pc::machine().vga.mode; };
     run.status = run_session(options, pc::TimeMode::virtual_time, hooks);

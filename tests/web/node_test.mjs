@@ -99,7 +99,7 @@ test('with the card: the whole show as stored', () => {
 });
 
 test('without the card: the hold and Esc as stored', () => {
-  const run = runProgram(['--trace', 'silent.trace', '--esc-at-frame', String(silentEscFrame)], {});
+  const run = runProgram(['--no-card', '--trace', 'silent.trace', '--esc-at-frame', String(silentEscFrame)], {});
   const stored = storedSummary('without_card_summary.txt');
   assert.equal(run.status, stored.status, run.stderr);
   assert.equal(run.stdout, stored.console);

@@ -108,7 +108,6 @@
       },
       preRun: [() => {
         contents.forEach((bytes, i) => { if (bytes) Module.FS.writeFile('/' + page.files[i], new Uint8Array(bytes)); });
-        if (page.ultrasnd) Module.ENV.ULTRASND = page.ultrasnd;
       }],
       onRuntimeInitialized: () => {
         state.runtimeReady = true;
@@ -170,7 +169,7 @@
       console.error('worker: ' + e.message);
     };
     const files = page.files.map((name, i) => [name, state.contents[i]]);
-    worker.postMessage({ load: true, module: state.compiled, files, ultrasnd: page.ultrasnd });
+    worker.postMessage({ load: true, module: state.compiled, files, silent: page.silent });
   }
   function withMap(action) {
     if (state.map) action();
@@ -222,7 +221,8 @@
       if (retrace > 0) Module._vompa_start_at(retrace);
       // Let the page show the console before start-up's tables take the thread.
       page.calm = $('calm').checked;
-      setTimeout(() => Module.callMain(page.calm ? ['--calm'] : []), 20);
+      const args = [...(page.calm ? ['--calm'] : []), ...(page.silent ? ['--no-card'] : [])];
+      setTimeout(() => Module.callMain(args), 20);
       update();
     };
     if (moment && moment.part !== undefined) {

@@ -16,7 +16,6 @@
   const query = new URLSearchParams(location.search);
   const silent = query.has('silent');  // no sound card fitted: the show runs silent
   const files = ['vompa.mod', 'chin'];
-  const ultrasnd = '240,1,1,5';
   const ringSize = 32;  // retraces waiting to be shown (the audio queue is about 5 deep)
   // A picture counts as due this close before its sound: the display frame that shows it
   // comes a little after the moment it is drawn.
@@ -376,7 +375,6 @@
   page.sourceContext = sourceContext;
   page.silent = silent;
   page.files = files;
-  page.ultrasnd = silent ? null : ultrasnd;
   page.openSound = openSound;
   new ResizeObserver(fit).observe($('stage'));
 })();

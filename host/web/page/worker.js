@@ -16,9 +16,11 @@ self.onmessage = (e) => {
       },
       preRun: [() => {
         for (const [name, bytes] of m.files) if (bytes) self.Module.FS.writeFile('/' + name, new Uint8Array(bytes));
-        if (m.ultrasnd) self.Module.ENV.ULTRASND = m.ultrasnd;
       }],
-      onRuntimeInitialized: () => self.Module._vompa_check_files(),
+      onRuntimeInitialized: () => {
+        if (m.silent) self.Module._vompa_without_card();
+        self.Module._vompa_check_files();
+      },
       vompaWorker: {
         checked(status, text) { postMessage({ checked: { status, text } }); },
         map(starts, hold, last, ended, withCard) { postMessage({ map: { starts, hold, last, ended, withCard } }); },
