@@ -3,17 +3,21 @@
 #include <signal.h>
 
 #include <array>
+#include <atomic>
 #include <csignal>
 
 namespace {
 
-volatile std::sig_atomic_t first_signal = 0;
-volatile std::sig_atomic_t signals_seen = 0;
+// Lock-free atomics: safe in a signal handler, and read by every thread of the window host.
+std::atomic<int> first_signal = 0;
+std::atomic<int> signals_seen = 0;
+static_assert(std::atomic<int>::is_always_lock_free);
 
 void on_stop_signal(int number)
 {
-    if (first_signal == 0) first_signal = number;
-    signals_seen = signals_seen + 1;
+    int none = 0;
+    first_signal.compare_exchange_strong(none, number);
+    signals_seen.fetch_add(1);
 }
 
 }  // namespace

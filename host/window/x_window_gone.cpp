@@ -11,9 +11,11 @@ XErrorHandler earlier = nullptr;
 
 int on_x_error(Display* display, XErrorEvent* error)
 {
-    // Once the window is gone, whatever still names it (the renderer's surfaces as well)
-    // fails; none of it matters any more.
-    if (error->error_code == BadWindow || gone) {
+    // Once the window is gone, whatever still names it fails: a request on the window
+    // itself (BadWindow) or a picture put into it (BadDrawable, as the software renderer's
+    // shared-memory copy meets it first); none of it matters any more. The window is the
+    // only drawable this program has.
+    if (error->error_code == BadWindow || error->error_code == BadDrawable || gone) {
         gone = true;
         return 0;
     }
