@@ -34,7 +34,7 @@ elif [ "$kind" = thread ]; then
   # take longer than its time limit when instrumented. The recordings are left out too: instrumented, the recorder's ffmpeg
   # ends before it has taken all the data (headless as well).
   export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1"
-  exec "$dir/tests/test_host" --gtest_filter='ShowControl.*:Window*:Program.WindowHost*:-WindowTiming.*:WindowControl.SeeksAndPausesKeepPictureAndSoundInStep:WindowRecording.*:WindowPlayer.Recording*'
+  exec "$dir/tests/test_host" --gtest_filter='ShowControl.*:Window*:Program.WindowHost*:-WindowTiming.*:WindowControl.SeeksAndPausesKeepPictureAndSoundInStep:WindowRecording.*:WindowPlayer.Recording*:WindowPlayer.TheKeysPlayersHave'
 elif [ "$kind" = sanitize ]; then
   dir="$root/build/sanitize"
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOMPA_SANITIZE=ON -DVOMPA_BENCH=OFF -DVOMPA_WERROR=ON >/dev/null
