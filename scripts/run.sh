@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release program and starts the show in a window, from a folder holding
-# "vompa.mod" and "chin", with the sound card set up at port 240h, line 5.
+# "vompa.mod" and "chin"; the emulated PC fits the sound card (at port 240h, line 5, unless
+# ULTRASND or --card says otherwise).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" run
@@ -10,5 +11,4 @@ run_dir="$root/build/release/show"
 mkdir -p "$run_dir"
 cp "$root/data/vompa.mod" "$root/data/chin" "$run_dir/" 2>/dev/null || true
 cd "$run_dir"
-export ULTRASND="${ULTRASND:-240,1,1,5}"
 exec "$root/build/release/host/vompa" "$@"
