@@ -34,6 +34,19 @@ for folder in "${folders[@]}"; do before[$folder]=$(listing "$folder"); done
 TMPDIR=$own "$@"
 status=$?
 
+# An X server that xvfb-run has just told to end removes its lock file and socket as it
+# exits, a moment after xvfb-run has returned: give the servers the run started a few
+# seconds to go.
+for _ in $(seq 20); do
+  pending=false
+  for folder in "${folders[@]}"; do
+    new_names "$folder" "${before[$folder]}" "$(listing "$folder")" | grep -Eq '/(\.X[0-9]+-lock|\.X11-unix/X[0-9]+)$' &&
+      pending=true
+  done
+  $pending || break
+  sleep 0.5
+done
+
 left=$(listing "$own")
 rm -rf "$own"
 failed=false
