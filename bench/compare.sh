@@ -21,6 +21,9 @@ jobs=${JOBS:-8}
 base_hash=$(git -C "$root" rev-parse --short "$base_commit^{commit}")
 builds="$root/build/compare"
 work=$(mktemp -d)
+# The window's first start waits on its notice about flashing: these runs have seen it.
+export XDG_STATE_HOME="$work/state"
+mkdir -p "$XDG_STATE_HOME/vompa" && : >"$XDG_STATE_HOME/vompa/flash-notice-seen"
 base_tree="$work/base"
 cleanup() {
     git -C "$root" worktree remove --force "$base_tree" >/dev/null 2>&1 || true

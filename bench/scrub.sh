@@ -14,6 +14,9 @@ program=$(realpath "${1:-$root/build/release/host/vompa}")
 steps=${2:-200}
 pause=${3:-0.02}
 work=$(mktemp -d)
+# The window's first start waits on its notice about flashing: these runs have seen it.
+export XDG_STATE_HOME="$work/state"
+mkdir -p "$XDG_STATE_HOME/vompa" && : >"$XDG_STATE_HOME/vompa/flash-notice-seen"
 trap 'rm -rf "$work"' EXIT
 cp "$root/data/vompa.mod" "$root/data/chin" "$work/"
 # The bar of a 960 x 720 window (host/window/timeline_overlay.cpp): from x 18 to 942, its

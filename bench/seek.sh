@@ -24,6 +24,9 @@ jobs=${JOBS:-8}
 modes=${MODES:-headless window node}
 base_hash=$(git -C "$root" rev-parse --short "$base_commit^{commit}")
 work=$(mktemp -d)
+# The window's first start waits on its notice about flashing: these runs have seen it.
+export XDG_STATE_HOME="$work/state"
+mkdir -p "$XDG_STATE_HOME/vompa" && : >"$XDG_STATE_HOME/vompa/flash-notice-seen"
 base_tree="$work/base"
 current_tree="$work/curr"
 cleanup() {

@@ -14,6 +14,9 @@ frames=${2:-}
 limit=()
 [ -n "$frames" ] && limit=(--max-frames "$frames")
 dir=$(mktemp -d)
+# The window's first start waits on its notice about flashing: these runs have seen it.
+export XDG_STATE_HOME="$dir/state"
+mkdir -p "$XDG_STATE_HOME/vompa" && : >"$XDG_STATE_HOME/vompa/flash-notice-seen"
 trap 'rm -rf "$dir"' EXIT
 cp "$root/data/vompa.mod" "$root/data/chin" "$dir/"
 cd "$dir"

@@ -7,6 +7,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 vompa=$(realpath "${1:-$root/build/test/host/vompa}")
 dir=$(mktemp -d)
+# The window's first start waits on its notice about flashing: these runs have seen it.
+export XDG_STATE_HOME="$dir/state"
+mkdir -p "$XDG_STATE_HOME/vompa" && : >"$XDG_STATE_HOME/vompa/flash-notice-seen"
 cp "$root/data/vompa.mod" "$root/data/chin" "$dir/" 2>/dev/null || true
 cd "$dir"
 # 701 retraces take 10.0 s; without ULTRASND the show waits at its first music cue.
