@@ -331,7 +331,9 @@ int EncoderProcess::finish(const GiveUp& give_up, std::chrono::seconds stall_lim
     while (!(video_->done() && audio_->done())) {
         std::this_thread::sleep_for(wait_step);
         if (give_up && give_up()) kill_now("stopped by a signal before it had finished");
-        else if (ended()) kill_now("ended before it had taken all the data");
+        // Both writers may have finished, and the encoder with them, during the sleep: an
+        // encoder that ended is early only while a writer still has data for it.
+        else if (ended() && !(video_->done() && audio_->done())) kill_now("ended before it had taken all the data");
         for (PipeWriter* writer : {video_.get(), audio_.get()}) {
             const Clock::time_point since = writer->stalled_since();
             if (since != Clock::time_point{} && Clock::now() - since > stall_limit) kill_now("stopped taking data");
