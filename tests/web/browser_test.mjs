@@ -145,19 +145,11 @@ before(async () => {
   // Keep the canvas as shown at a few retraces after the mode switch: every source pixel's
   // block centre, read back from the enlarged canvas.
   await page.evaluate(`(() => {
-    const v = window.vompa, canvas = document.getElementById('screen'), wanted = [60, 200, 420, 900];
+    const v = window.vompa, wanted = [60, 200, 420, 900];
     v.captures = {};
     v.onPresent = (entry) => {
       const k = entry.retrace - v.first13h;
-      if (!wanted.includes(k)) return;
-      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-      const across = canvas.width / 320, down = canvas.height / 200, rgb = [];
-      for (let y = 0; y < 200; ++y)
-        for (let x = 0; x < 320; ++x) {
-          const i = (Math.floor((y + 0.5) * down) * canvas.width + Math.floor((x + 0.5) * across)) * 4;
-          rgb.push(data[i], data[i + 1], data[i + 2]);
-        }
-      v.captures[k] = { retrace: entry.retrace, rgb };
+      if (wanted.includes(k)) v.captures[k] = { retrace: entry.retrace, rgb: window.captureScreen() };
     };
   })()`);
   await until(`window.vompa.presented > 0`, 20);
@@ -495,22 +487,15 @@ test('the calm view: a remembered choice beside Play, and the key C', async () =
   await page.load(url);
   await until(`!document.getElementById('play').disabled`, 20);
   assert.equal(await page.evaluate(`document.getElementById('calm').checked`), true);
+  await page.evaluate(capturing);
   await click('play');
   await page.evaluate(`(() => {
-    const v = window.vompa, canvas = document.getElementById('screen');
+    const v = window.vompa;
     v.captures = {};
     v.onPresent = (entry) => {
       if (v.first13h === null) return;
       const k = entry.retrace - v.first13h;
-      if (k !== 200 && k !== 900) return;
-      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-      const across = canvas.width / 320, down = canvas.height / 200, rgb = [];
-      for (let y = 0; y < 200; ++y)
-        for (let x = 0; x < 320; ++x) {
-          const i = (Math.floor((y + 0.5) * down) * canvas.width + Math.floor((x + 0.5) * across)) * 4;
-          rgb.push(data[i], data[i + 1], data[i + 2]);
-        }
-      v.captures[k] = rgb;
+      if (k === 200 || k === 900) v.captures[k] = window.captureScreen();
     };
   })()`);
   await until(`window.vompa.captures[200] !== undefined`, 30);
