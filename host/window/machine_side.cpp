@@ -41,7 +41,7 @@ void MachineSide::run()
         hooks.on_every_retrace = [this](std::int64_t frame) { follow_parts(frame); };
         hooks.quiet = !first;
         hooks.start_frame = start;
-        hooks.on_start = [this](std::int64_t) { seek_reached(); };
+        hooks.on_start = [this](std::int64_t frame) { seek_reached(frame); };
         hooks.on_audio = [this](std::span<const std::int16_t> samples) { audio_.play(samples); };
         hooks.on_retrace = [this](std::int64_t frame) { retrace(frame); };
         hooks.on_exit = [this] { box_.shut_down = true; };
@@ -64,10 +64,10 @@ void MachineSide::begin_seek(std::int64_t frame)
     audio_.clear();
 }
 
-void MachineSide::seek_reached()
+void MachineSide::seek_reached(std::int64_t frame)
 {
     arrived_in_virtual_time_ = true;
-    seek_seconds_ = std::chrono::duration<double>(Clock::now() - seek_begun_).count();
+    landed_ = LandedSeek{frame, std::chrono::duration<double>(Clock::now() - seek_begun_).count()};
 }
 
 // The parts this run has reached (in virtual time up to a seek's retrace, then as shown),
@@ -86,7 +86,7 @@ void MachineSide::hand_over(std::int64_t frame)
     f.song_position = song.position;
     f.song_row = song.row;
     f.sound_lag = audio_.lag_seconds();
-    f.seek_seconds = std::exchange(seek_seconds_, std::nullopt);
+    f.seek = std::exchange(landed_, std::nullopt);
     f.under_way = show_under_way();
     if (std::exchange(parts_changed_, false)) f.parts = &follower_.starts();
     for (const std::uint8_t code : box_.post(f, screen.pixels, screen.dac)) press_key(code);

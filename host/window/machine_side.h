@@ -29,7 +29,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void begin_seek(std::int64_t frame);
-    void seek_reached();
+    void seek_reached(std::int64_t frame);
     void follow_parts(std::int64_t frame);
     void hand_over(std::int64_t frame);
     void retrace(std::int64_t frame);
@@ -45,5 +45,5 @@ private:
     bool arrived_in_virtual_time_ = false;
     bool stepped_ = false;
     Clock::time_point seek_begun_{};
-    std::optional<double> seek_seconds_;
+    std::optional<LandedSeek> landed_;
 };

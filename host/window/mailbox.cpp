@@ -18,13 +18,14 @@ std::vector<std::uint8_t> Mailbox::post(const Frame& frame, std::span<const std:
     if (calm_.at_retrace()) ++picture_number_;
     // A frame the window thread has not taken yet keeps what was measured at it (a seek's
     // time, the sound's lag), so that a late window thread still reports it.
-    std::optional<double> seek_seconds = frame.seek_seconds, sound_lag = frame.sound_lag;
+    std::optional<LandedSeek> seek = frame.seek;
+    std::optional<double> sound_lag = frame.sound_lag;
     if (frame_ready_) {
-        if (!seek_seconds) seek_seconds = frame_.seek_seconds;
+        if (!seek) seek = frame_.seek;
         if (!sound_lag) sound_lag = frame_.sound_lag;
     }
     frame_ = frame;
-    frame_.seek_seconds = seek_seconds;
+    frame_.seek = seek;
     frame_.sound_lag = sound_lag;
     frame_.parts = nullptr;
     frame_ready_ = true;
@@ -58,7 +59,7 @@ Mailbox::Taken Mailbox::take()
             calm_.take();
         }
         taken.fresh = true;
-        taken.seek_seconds = frame_.seek_seconds;
+        taken.seek = frame_.seek;
         taken.sound_lag = frame_.sound_lag;
     }
     frame_ready_ = false;

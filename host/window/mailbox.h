@@ -12,6 +12,7 @@
 
 #include "host/session/part_map.h"
 #include "host/window/calm_frames.h"
+#include "host/window/present_stats.h"
 
 class Mailbox {
 public:
@@ -20,7 +21,7 @@ public:
         std::int64_t frame = 0;
         unsigned song_position = 0, song_row = 0;
         std::optional<double> sound_lag;
-        std::optional<double> seek_seconds;                // the first frame of a run to a retrace: how long it took
+        std::optional<LandedSeek> seek;                    // the first frame of a run to a retrace
         bool under_way = false;                            // the show is in graphics
         const std::vector<std::int64_t>* parts = nullptr;  // when the parts seen have changed
     };
@@ -39,7 +40,8 @@ public:
         bool under_way = false;
         std::int64_t frame = 0;
         unsigned song_position = 0, song_row = 0;
-        std::optional<double> seek_seconds, sound_lag;
+        std::optional<LandedSeek> seek;
+        std::optional<double> sound_lag;
     };
     // What came since the last take; a fresh picture becomes the shown one.
     Taken take();

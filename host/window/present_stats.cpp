@@ -35,19 +35,19 @@ double PresentStats::presented_fps() const
            std::chrono::duration<double>(recent_presents_.back() - recent_presents_.front()).count();
 }
 
-void PresentStats::presented(Clock::time_point now, std::int64_t frame, std::optional<double> seek_seconds,
+void PresentStats::presented(Clock::time_point now, std::int64_t frame, std::optional<LandedSeek> seek,
                              std::optional<double> lag, bool paused)
 {
     recent_presents_.push_back(now);
     while (recent_presents_.size() > 2 && now - recent_presents_.front() > std::chrono::seconds(1))
         recent_presents_.erase(recent_presents_.begin());
-    if (report_ && seek_seconds) {
+    if (report_ && seek) {
         // Playing, the picture stands still from the last frame before the seek.
         char stood[64] = "";
         if (presented_ && !paused && event_ == "seek")
             std::snprintf(stood, sizeof stood, "; the picture stood still for %.3f s",
                           std::chrono::duration<double>(now - before_event_).count());
-        host_line("seek to retrace %lld took %.3f s%s", static_cast<long long>(frame), *seek_seconds, stood);
+        host_line("seek to retrace %lld took %.3f s%s", static_cast<long long>(seek->frame), seek->seconds, stood);
     }
     measure_lag(frame, lag);
     last_present_ = now;

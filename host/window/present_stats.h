@@ -10,6 +10,12 @@
 #include <string>
 #include <vector>
 
+// A run to a seek's retrace that has reached it: where, and how long it took.
+struct LandedSeek {
+    std::int64_t frame = 0;
+    double seconds = 0;
+};
+
 class PresentStats {
 public:
     using Clock = std::chrono::steady_clock;
@@ -19,10 +25,11 @@ public:
 
     // A seek, a restart or the end of a pause: the lag is measured over the frames after it.
     void note_event(const char* what);
-    // A frame fresh from the machine presented at `now`; `seek_seconds` when it ends a
-    // run to a seek's retrace, `lag` the sound's lag behind it.
-    void presented(Clock::time_point now, std::int64_t frame, std::optional<double> seek_seconds,
-                   std::optional<double> lag, bool paused);
+    // A frame fresh from the machine presented at `now`; `seek` when it is the first since a
+    // run to a seek's retrace ended (that retrace, or one before it if the window fell
+    // behind), `lag` the sound's lag behind it.
+    void presented(Clock::time_point now, std::int64_t frame, std::optional<LandedSeek> seek, std::optional<double> lag,
+                   bool paused);
     double presented_fps() const;
     // The last lines, when the window host is done.
     void report_end(bool shut_down) const;

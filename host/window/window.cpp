@@ -212,8 +212,7 @@ private:
         overlay_drawn_ = static_cast<bool>(overlay);
         window_.set_title(side_.title());
         if (taken.fresh)
-            stats_.presented(std::chrono::steady_clock::now(), taken.frame, taken.seek_seconds, taken.sound_lag,
-                             view.paused);
+            stats_.presented(std::chrono::steady_clock::now(), taken.frame, taken.seek, taken.sound_lag, view.paused);
     }
 
     const HostOptions& options_;
