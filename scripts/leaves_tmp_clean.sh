@@ -34,9 +34,9 @@ for folder in "${folders[@]}"; do before[$folder]=$(listing "$folder"); done
 TMPDIR=$own "$@"
 status=$?
 
-# An X server that xvfb-run has just told to end removes its lock file and socket as it
-# exits, a moment after xvfb-run has returned: give the servers the run started a few
-# seconds to go.
+# An X server just told to end removes its lock file and socket as it exits, which may be a
+# moment after the program that started it has returned (xvfb-run does not wait for it):
+# give the servers the run started a few seconds to go.
 for _ in $(seq 20); do
   pending=false
   for folder in "${folders[@]}"; do

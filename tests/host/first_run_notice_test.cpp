@@ -15,18 +15,14 @@
 
 namespace {
 
-// Runs `script` in `dir` on a virtual display with a fresh state folder; again when two
-// tests took the same display at once.
+// Runs `script` in `dir` on a virtual display with a fresh state folder.
 void run_on_display(const std::string& dir, const std::string& script, const std::string& screen)
 {
     std::string out;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        run_real_time_command("cd " + dir + " && env -u XDG_STATE_HOME ULTRASND=240,1,1,5 SDL_AUDIODRIVER=dummy " +
-                                  xvfb_run() + " -s '-screen 0 " + screen + "x24' timeout 120 sh " + script +
-                                  " >/dev/null 2>xvfb.txt",
-                              out);
-        if (read_file(dir + "/xvfb.txt").find("Xvfb failed to start") == std::string::npos) break;
-    }
+    run_real_time_command("cd " + dir + " && env -u XDG_STATE_HOME ULTRASND=240,1,1,5 SDL_AUDIODRIVER=dummy " +
+                              on_display() + " -s '-screen 0 " + screen + "x24' timeout 120 sh " + script +
+                              " >/dev/null 2>display.txt",
+                          out);
 }
 
 TEST(FirstRunNotice, MarkerFollowsTheBaseDirectoryRules)
@@ -81,7 +77,7 @@ TEST(FirstRunNotice, ShownOnTheWindowsFirstStartUnlessSkipped)
 
 TEST(FirstRunNotice, WaitsForAKeyOnTheFirstStartOnly)
 {
-    if (std::system("command -v xvfb-run xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs xvfb-run and xdotool";
+    if (std::system("command -v Xvfb xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs Xvfb and xdotool";
     const ScratchFolder folder = make_show_folder();
     const std::string& dir = folder.path();
     std::filesystem::create_directory(dir + "/home");
@@ -116,8 +112,8 @@ TEST(FirstRunNotice, WaitsForAKeyOnTheFirstStartOnly)
 // notice) does not.
 TEST(FirstRunNotice, TheWindowsCalmViewStaysUnderTheFlashThreshold)
 {
-    if (std::system("command -v xvfb-run xdotool ffmpeg >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "needs xvfb-run, xdotool and ffmpeg";
+    if (std::system("command -v Xvfb xdotool ffmpeg >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs Xvfb, xdotool and ffmpeg";
     const ScratchFolder folder = make_show_folder();
     const std::string& dir = folder.path();
     struct Case {

@@ -141,11 +141,11 @@ TEST(Program, ScreenshotsAreTheScreenAsShown)
 
 TEST(Program, WindowHostShowsFramesUnderAVirtualDisplay)
 {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
     const ScratchFolder scratch = make_show_folder();
     const std::string& dir = scratch.path();
     const ShowRun r = run_show(dir, "--esc-at-frame 200 --stats",
-                               "SDL_AUDIODRIVER=dummy " + xvfb_run() + " -s '-screen 0 1280x1024x24'");
+                               "SDL_AUDIODRIVER=dummy " + on_display() + " -s '-screen 0 1280x1024x24'");
     EXPECT_EQ(r.status, 0);
     const std::string err = read_file(dir + "/stderr.txt");
     const auto at = err.find("presented ");
@@ -160,14 +160,14 @@ namespace {
 // A show that cannot start in the window says so once: no word of sound going on.
 TEST(Program, WindowHostWithAMissingFileSaysOneTrueThing)
 {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
     const ScratchFolder scratch;
     const std::string& dir = scratch.path();
     std::filesystem::copy_file(std::string(VOMPA_SOURCE_DIR) + "/data/vompa.mod", dir + "/vompa.mod");
     std::string out;
     const int status =
         run_real_time_command("cd " + dir + " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + dir +
-                                  "/nowhere/audio.raw " + xvfb_run() + " " VOMPA_BINARY " --data . 2>&1",
+                                  "/nowhere/audio.raw " + on_display() + " " VOMPA_BINARY " --data . 2>&1",
                               out);
     EXPECT_EQ(status, 1) << out;
     const std::string said = "Couldn't load chin!\r\nvompa: there is no \"chin\" in " + dir +
@@ -327,7 +327,7 @@ TEST(Program, OutputsLeaveEveryOtherFileAsItWasAndNoPartOfThemselves)
 // and 128 + the signal.
 TEST(Program, WindowHostEndsOnEveryStopSignalWithItsOutputsFinished)
 {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
     for (const int number : {SIGTERM, SIGHUP, SIGINT, SIGPIPE}) {
         SCOPED_TRACE(number);
         const ScratchFolder folder = make_show_folder();
@@ -337,7 +337,7 @@ TEST(Program, WindowHostEndsOnEveryStopSignalWithItsOutputsFinished)
                                           "pid=$!; sleep 3; kill -"
                                        << number << " $pid; wait $pid; echo $? > status.txt\n";
         std::string out;
-        run_command("cd " + dir + " && timeout -s KILL 60 " + xvfb_run() + " sh run.sh", out);
+        run_command("cd " + dir + " && " + on_display() + " timeout -s KILL 60 sh run.sh", out);
         EXPECT_EQ(std::atoi(read_file(dir + "/status.txt").c_str()), 128 + number) << read_file(dir + "/stderr.txt");
         const std::string wav = read_file(dir + "/w.wav");
         ASSERT_GT(wav.size(), 44u);

@@ -24,7 +24,7 @@ namespace {
 
 constexpr double frame_seconds = 1 / 70.086;
 
-bool have_tools() { return std::system("command -v xvfb-run xdotool ffmpeg python3 >/dev/null 2>&1") == 0; }
+bool have_tools() { return std::system("command -v Xvfb xdotool ffmpeg python3 >/dev/null 2>&1") == 0; }
 
 // Runs `keys` (shell lines; $W is the window) against the window host started with
 // `arguments` in a folder with the show's files; returns what it wrote on standard error.
@@ -36,16 +36,13 @@ std::string drive(const std::string& dir, const std::string& arguments, const st
         << "W=$(timeout 60 xdotool search --sync --onlyvisible --name '^vompa' | head -1)\n"
         << "sleep 2\n"
         << keys << "\nwait $P\n";
-    // Again when two tests took the same display at once. A window that never shows ends the
-    // run in bounded time, so that it never holds the other real-time runs' lock for long.
+    // A window that never shows ends the run in bounded time, so that it never holds the
+    // other real-time runs' lock for long.
     std::string out;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        status = run_real_time_command(
-            "cd " + dir + " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=device.raw " + xvfb_run() +
-                " -s '-screen 0 " + screen + "x24' timeout 180 sh drive.sh >/dev/null 2>xvfb.txt",
-            out);
-        if (read_file(dir + "/xvfb.txt").find("Xvfb failed to start") == std::string::npos) break;
-    }
+    status = run_real_time_command(
+        "cd " + dir + " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=device.raw " + on_display() +
+            " -s '-screen 0 " + screen + "x24' timeout 180 sh drive.sh >/dev/null 2>display.txt",
+        out);
     return read_file(dir + "/stderr.txt");
 }
 
@@ -95,7 +92,7 @@ std::vector<long long> stored_part_starts()
 
 TEST(WindowControl, SeeksAndPausesKeepPictureAndSoundInStep)
 {
-    if (!have_tools()) GTEST_SKIP() << "needs xvfb-run, xdotool, ffmpeg and python3";
+    if (!have_tools()) GTEST_SKIP() << "needs Xvfb, xdotool, ffmpeg and python3";
     const ScratchFolder scratch = make_show_folder();
     const std::string& dir = scratch.path();
     int status = -1;
@@ -152,7 +149,7 @@ TEST(WindowControl, SeeksAndPausesKeepPictureAndSoundInStep)
 
 TEST(WindowControl, PausedStepsAreExactAndTheTimelineStaysOutOfScreenshots)
 {
-    if (!have_tools()) GTEST_SKIP() << "needs xvfb-run, xdotool, ffmpeg and python3";
+    if (!have_tools()) GTEST_SKIP() << "needs Xvfb, xdotool, ffmpeg and python3";
     const ScratchFolder scratch = make_show_folder();
     const std::string& dir = scratch.path();
     const std::string grab = "ffmpeg -loglevel error -y -f x11grab -video_size 1280x1024 -i $DISPLAY -frames:v 1 ";
@@ -212,7 +209,7 @@ TEST(WindowControl, PausedStepsAreExactAndTheTimelineStaysOutOfScreenshots)
 
 TEST(WindowControl, OneCloseLetsTheShowShutDownTwoQuitAtOnce)
 {
-    if (!have_tools()) GTEST_SKIP() << "needs xvfb-run, xdotool, ffmpeg and python3";
+    if (!have_tools()) GTEST_SKIP() << "needs Xvfb, xdotool, ffmpeg and python3";
     const std::string close = "python3 " VOMPA_SOURCE_DIR "/tests/host/x_close.py $W";
     struct Case {
         std::string how;
@@ -244,7 +241,7 @@ TEST(WindowControl, OneCloseLetsTheShowShutDownTwoQuitAtOnce)
 
 TEST(WindowControl, TheWindowFitsTheDesktopCentredOrTakesTheAskedSize)
 {
-    if (!have_tools()) GTEST_SKIP() << "needs xvfb-run, xdotool, ffmpeg and python3";
+    if (!have_tools()) GTEST_SKIP() << "needs Xvfb, xdotool, ffmpeg and python3";
     struct Case {
         const char* screen;
         const char* arguments;

@@ -19,7 +19,7 @@
 
 namespace {
 
-bool have_tools() { return std::system("command -v xvfb-run xdotool ffmpeg >/dev/null 2>&1") == 0; }
+bool have_tools() { return std::system("command -v Xvfb xdotool ffmpeg >/dev/null 2>&1") == 0; }
 bool have_openbox() { return std::system("command -v openbox >/dev/null 2>&1") == 0; }
 
 constexpr int window_width = 960, window_height = 720;  // on a 1280 x 1024 display: at 160,152
@@ -44,13 +44,10 @@ PlayerRun drive(const std::string& dir, const std::string& arguments, const std:
         << (with_manager ? "kill $M; wait $M\n" : "") << "exit $S\n";
     PlayerRun r;
     std::string ignored;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        r.status = run_real_time_command("cd " + dir + " && SDL_AUDIODRIVER=dummy " + xvfb_run() +
-                                             " -s '-screen 0 1280x1024x24' timeout 180 sh drive.sh >/dev/null "
-                                             "2>xvfb.txt",
-                                         ignored);
-        if (read_file(dir + "/xvfb.txt").find("Xvfb failed to start") == std::string::npos) break;
-    }
+    r.status = run_real_time_command("cd " + dir + " && SDL_AUDIODRIVER=dummy " + on_display() +
+                                         " -s '-screen 0 1280x1024x24' timeout 180 sh drive.sh >/dev/null "
+                                         "2>display.txt",
+                                     ignored);
     r.err = read_file(dir + "/stderr.txt");
     r.out = read_file(dir + "/stdout.txt");
     return r;
@@ -91,7 +88,7 @@ std::map<std::int64_t, TraceLine> stored_trace()
 // add up; Q ends the show as Esc does.
 TEST(WindowPlayer, TheKeysPlayersHave)
 {
-    if (!have_tools()) GTEST_SKIP() << "needs xvfb-run, xdotool and ffmpeg";
+    if (!have_tools()) GTEST_SKIP() << "needs Xvfb, xdotool and ffmpeg";
     const ScratchFolder folder = make_show_folder();
     // Each key waits for the seek before it to land (a sanitizer build takes seconds).
     const PlayerRun r = drive(folder.path(), "",
@@ -124,7 +121,7 @@ TEST(WindowPlayer, TheKeysPlayersHave)
 // F1, H and ?: the help lies over the picture on the display, never in a screenshot.
 TEST(WindowPlayer, TheHelpShowsOnTheScreenAndNeverInAScreenshot)
 {
-    if (!have_tools()) GTEST_SKIP() << "needs xvfb-run, xdotool and ffmpeg";
+    if (!have_tools()) GTEST_SKIP() << "needs Xvfb, xdotool and ffmpeg";
     const ScratchFolder folder = make_show_folder();
     const std::string& dir = folder.path();
     const PlayerRun r = drive(dir, "",
@@ -167,7 +164,7 @@ TEST(WindowPlayer, TheHelpShowsOnTheScreenAndNeverInAScreenshot)
 // the release lands exactly under the pointer.
 TEST(WindowPlayer, ScrubbingShowsThePreviewsAndTheReleaseLandsExactly)
 {
-    if (!have_tools()) GTEST_SKIP() << "needs xvfb-run, xdotool and ffmpeg";
+    if (!have_tools()) GTEST_SKIP() << "needs Xvfb, xdotool and ffmpeg";
     const ScratchFolder folder = make_show_folder();
     const TimelineBar bar = timeline_bar(window_width, window_height);
     const int y = window_y + (bar.track_top + bar.track_bottom) / 2;
@@ -211,7 +208,7 @@ TEST(WindowPlayer, ScrubbingShowsThePreviewsAndTheReleaseLandsExactly)
 // the window's size and place, with and without a window manager; the second Esc ends.
 TEST(WindowPlayer, FullScreenWithAndWithoutAWindowManager)
 {
-    if (!have_tools()) GTEST_SKIP() << "needs xvfb-run, xdotool and ffmpeg";
+    if (!have_tools()) GTEST_SKIP() << "needs Xvfb, xdotool and ffmpeg";
     for (const bool manager : {false, true}) {
         if (manager && !have_openbox()) {
             ADD_FAILURE() << "openbox is not installed (scripts/setup.sh installs it)";
@@ -262,7 +259,7 @@ TEST(WindowPlayer, FullScreenWithAndWithoutAWindowManager)
 // R and R again: the file is the headless recording of the same retraces.
 TEST(WindowPlayer, RecordingFromTheWindowIsTheHeadlessRecordingOfTheSameRetraces)
 {
-    if (!have_tools()) GTEST_SKIP() << "needs xvfb-run, xdotool and ffmpeg";
+    if (!have_tools()) GTEST_SKIP() << "needs Xvfb, xdotool and ffmpeg";
     const ScratchFolder folder = make_show_folder();
     const std::string& dir = folder.path();
     const PlayerRun r =

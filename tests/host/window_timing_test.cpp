@@ -88,7 +88,7 @@ double correlation(const std::int16_t* a, const std::int16_t* b, std::size_t n)
 
 TEST(WindowTiming, TheWindowShowsAndSoundsWhatTheHeadlessHostDoes)
 {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
     const ScratchFolder scratch = make_show_folder();
     const std::string& dir = scratch.path();
     const std::string limit = " --max-frames " + std::to_string(frames);
@@ -96,7 +96,7 @@ TEST(WindowTiming, TheWindowShowsAndSoundsWhatTheHeadlessHostDoes)
     run_command("cd " + dir + " && ULTRASND=240,1,1,5 " VOMPA_BINARY " --headless --trace h.txt --wav h.wav" + limit +
                     " >/dev/null 2>&1",
                 out);
-    run_real_time_command("cd " + dir + " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=dummy " + xvfb_run() +
+    run_real_time_command("cd " + dir + " && ULTRASND=240,1,1,5 SDL_AUDIODRIVER=dummy " + on_display() +
                               " -s '-screen 0 1280x1024x24' " VOMPA_BINARY " --trace w.txt --wav w.wav" + limit +
                               " >/dev/null 2>&1",
                           out, RealTimeRun::alone);
@@ -134,7 +134,7 @@ namespace {
 // wakes far behind the wall clock.
 TEST(WindowTiming, UnderLoadTheWindowsTraceAndSoundAreTheHeadlessOnesExactly)
 {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
     const ScratchFolder folder = make_show_folder();
     const std::string& dir = folder.path();
     const std::string run = " --start-at f1220 --max-frames 1640 --trace {k}.txt --wav {k}.wav >/dev/null 2>&1";
@@ -150,7 +150,7 @@ TEST(WindowTiming, UnderLoadTheWindowsTraceAndSoundAreTheHeadlessOnesExactly)
                                       << "while kill -STOP $p 2>/dev/null; do sleep 0.02; kill -CONT $p; sleep 0.03; "
                                          "done\nwait $p\n";
     run_real_time_command(
-        "cd " + dir + " && timeout -s KILL 120 " + xvfb_run() + " -s '-screen 0 1280x1024x24' sh loaded.sh", out);
+        "cd " + dir + " && " + on_display() + " -s '-screen 0 1280x1024x24' timeout -s KILL 120 sh loaded.sh", out);
     const std::string h_trace = read_file(dir + "/h.txt"), w_trace = read_file(dir + "/w.txt");
     ASSERT_FALSE(h_trace.empty());
     EXPECT_TRUE(w_trace == h_trace) << "the window's trace is the headless one";

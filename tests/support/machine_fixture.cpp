@@ -1,6 +1,5 @@
 #include "tests/support/machine_fixture.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,14 +35,7 @@ std::vector<std::pair<std::uint16_t, std::uint16_t>> BusRecorder::writes() const
     return w;
 }
 
-std::string xvfb_run()
-{
-    // Sixteen numbers for each process from its own block, so that neither two runs of one
-    // process nor those of two processes start on the same one.
-    static std::atomic<int> calls = 0;
-    const int number = 1000 + getpid() % 3000 * 16 + calls++ % 16;
-    return "xvfb-run -a -n " + std::to_string(number);
-}
+std::string on_display() { return "sh " VOMPA_SOURCE_DIR "/tests/support/on_display.sh"; }
 
 int run_command(const std::string& command, std::string& output)
 {

@@ -26,10 +26,10 @@ public:
     std::vector<pc::BusAccess> accesses;
 };
 
-// "xvfb-run -a -n N": a virtual display for a command, looking for a free server number
-// from one of its own (each call's differs, within the process and from other
-// processes'), so that displays started side by side do not race for the same number.
-std::string xvfb_run();
+// The start of a command line that runs a command on a virtual X display of its own
+// (tests/support/on_display.sh; `-s "server arguments"` may follow): the server picks a
+// free number itself, and is gone, lock file and socket, when the command line ends.
+std::string on_display();
 // Runs a command line in a shell; returns its exit status and collects standard output.
 int run_command(const std::string& command, std::string& output);
 // Runs a command that drives or measures the window host in real time. Such runs go side
